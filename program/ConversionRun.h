@@ -1,0 +1,28 @@
+// The run objects (the converter and its console event sink) and the
+// conversion run that uses them.
+#pragma once
+
+#include <memory>
+
+#include "program/CommandLine.h"
+
+namespace program {
+
+class TRunObjects {
+ public:
+  // Creates the converter, then the event sink.
+  TRunObjects();
+  // Frees the event sink first, then the converter.
+  ~TRunObjects();
+  TRunObjects(const TRunObjects&) = delete;
+  TRunObjects& operator=(const TRunObjects&) = delete;
+
+  // Converts what the options name and writes the summary line.
+  void Run(const TOptions& options);
+
+ private:
+  struct Objects;
+  std::unique_ptr<Objects> objects_;
+};
+
+}  // namespace program

@@ -1,0 +1,34 @@
+// The command-line keys: a slash and one letter, some followed by a value.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace program {
+
+struct TKey {
+  char Letter;
+  std::string Description;
+};
+
+// The key's position in the table is its identity; entry 0 is the help key.
+enum KeyIndex : int { kNoKey = -1, kKeyHelp = 0, kKeySchema, kKeyOutput, kKeyExtension, kKeyAddLink, kKeyBatch };
+
+inline constexpr std::size_t kKeyCount = 6;
+extern std::array<TKey, kKeyCount> Keys;
+
+// Fills in the key descriptions from the message catalogue.
+void AttachKeyDescriptions();
+
+using Arguments = std::vector<std::string>;
+
+// The key that argument `index` (counted from 1) names, or kNoKey when it is
+// no key. Throws rtl::Exception for "/" and a letter that names no key.
+int FindKey(const Arguments& args, int index);
+
+// Moves `index` onto the next argument and returns it, whatever it is.
+// Throws rtl::Exception when no argument follows.
+std::string GetKeyValue(const Arguments& args, int& index);
+
+}  // namespace program

@@ -1,0 +1,62 @@
+#include "program/Program.h"
+
+#include <cstdio>
+
+#include "program/CommandLine.h"
+#include "program/Help.h"
+#include "program/ConversionRun.h"
+#include "program/Process.h"
+#include "rtl/Console.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+#include "rtl/Messages.h"
+
+namespace program {
+
+namespace {
+
+int Convert(const Arguments& args) {
+  TRunObjects objects;
+  TOptions options;
+  if (ParseCommandLine(args, options) == ParseOutcome::Help) {
+    ShowHelp();
+    return 0;
+  }
+  ValidateOptions(options);
+  objects.Run(options);
+  return 0;
+}
+
+void WriteFatalError(const rtl::Exception& e) {
+  rtl::WriteConsoleRaw(std::string(e.ClassName()) + ": " + rtl::ToOem(e.Message()) + "\n");
+  rtl::WriteConsoleLine(rtl::Format(msg::SHelpHint, {std::string(1, Keys[kKeyHelp].Letter)}));
+}
+
+void ReportOnStandardError(const char* what) { std::fprintf(stderr, "veltrane: %s\n", what); }
+
+}  // namespace
+
+int RunProgram(const Arguments& args) {
+  IgnoreBrokenPipe();
+  AttachKeyDescriptions();
+  try {
+    // The run objects are freed as the failure leaves Convert, before the
+    // fatal-error lines are written.
+    return Convert(args);
+  } catch (const rtl::Exception& e) {
+    try {
+      WriteFatalError(e);
+    } catch (const rtl::Exception& consoleFailure) {
+      ReportOnStandardError(consoleFailure.Message().c_str());
+    }
+    return 1;
+  } catch (const std::exception& e) {
+    ReportOnStandardError(e.what());
+    return 1;
+  } catch (...) {
+    ReportOnStandardError("unknown failure");
+    return 1;
+  }
+}
+
+}  // namespace program

@@ -1,0 +1,71 @@
+// The message catalogue: every text that the program itself shows, in UTF-8.
+// Placeholders follow rtl::Format (%s, %d).
+#pragma once
+
+namespace msg {
+
+// Command line.
+inline constexpr char SUnknownKey[] = "Неизвестный ключ /%s";
+inline constexpr char SMissingKeyValue[] = "Незадано значение ключа /%s";
+inline constexpr char SUnknownParam[] = "Неизвестный параметр %s";
+inline constexpr char SNoSourceFile[] = "Незадан исходный файл";
+inline constexpr char SNoFolder[] = "Нет папки %s";
+inline constexpr char SNoFile[] = "Отсутствует файл %s";
+inline constexpr char SHelpHint[] = "Используйте параметр /%s для получения справки";
+
+// Help screen.
+inline constexpr char SHelpIntro[] =
+    "Конвертор документации из формата xml в html.\n"
+    "Используется для преобразования файлов сгенерированных Delphi\n"
+    "(см. Generate XML documentation) в удобочитаемый вид.\n"
+    "\n"
+    "Формат вызова:\n"
+    "Veltrane [исходный файл] [/ключ [значение]]\n"
+    "В качестве исходного файла может быть указана маска, напр.: C:\\*.xml\n"
+    "\n"
+    "Список ключей:";
+inline constexpr char SHelpClosing[] = "\nНажмите enter для продолжения работы";
+
+// Key descriptions, in the order of the key table.
+inline constexpr char SKeyHelp[] = "отображение справки";
+inline constexpr char SKeySchema[] =
+    "имя схемы преобразования. По умолчанию исхользуется имя\nиз xml-файла";
+inline constexpr char SKeyOutput[] =
+    "папка, куда будут помещаться результирующие файлы. По умолчанию\n"
+    "файлы помещаются в ту же папку, где находится исходный файл.";
+inline constexpr char SKeyExtension[] = "расширение полученных файлов. По умолчанию html";
+inline constexpr char SKeyAddLink[] =
+    "добавление в исходный xml-файл ссылки на схему преобразования";
+inline constexpr char SKeyBatch[] =
+    "запуск из коммандного файла. При выполнении\n"
+    "не показывается подробная информация об обработанных файлах.";
+
+// Conversion run.
+inline constexpr char SSourceHeader[] = "Source:";
+inline constexpr char SDestinationHeader[] = "Destination:";
+inline constexpr char SSummary[] = "Файлов: - %d; обработано правильно - %d; ошибок - %d";
+
+// Converter.
+inline constexpr char SNotXmlFile[] =
+    "Файл не является файлом xml, или отсутствует корневой элемент";
+inline constexpr char SNoSchema[] = "Незадана схема преобразования";
+inline constexpr char SSchemaNotFound[] = "Нет схемы преобразования %s";
+inline constexpr char SOutputIsSource[] = "Результирующий файл совпадает с исходным %s";
+
+// File walker and mask matcher.
+inline constexpr char SPathNotFound[] = "Указанный путь \"%s\" не найден";
+inline constexpr char SInvalidMask[] = "'%s' is an invalid mask at (%d)";
+
+// File streams and the XML services.
+inline constexpr char SFOpenError[] = "Cannot open file \"%s\". %s";
+inline constexpr char SFCreateError[] = "Cannot create file \"%s\". %s";
+inline constexpr char SWriteError[] = "Stream write error";
+inline constexpr char SReadError[] = "Stream read error";
+inline constexpr char SOleError[] = "OLE error %.8x";
+inline constexpr char SOleSysError[] = "%s, ClassID: %s";
+inline constexpr char SIntfNotSupported[] = "Interface not supported";
+
+// Console.
+inline constexpr char SConsoleWriteError[] = "Console write error: %s";
+
+}  // namespace msg

@@ -1,0 +1,85 @@
+// Byte streams: the file stream through which every file is read and written,
+// and an in-memory stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace rtl {
+
+class TStream {
+ public:
+  virtual ~TStream() = default;
+  // Reads up to `count` bytes; returns how many were read, 0 at the end.
+  // Throws EReadError.
+  virtual std::size_t Read(void* buffer, std::size_t count) = 0;
+  // Writes all `count` bytes or throws EWriteError.
+  virtual void Write(const void* buffer, std::size_t count) = 0;
+};
+
+class TMemoryStream final : public TStream {
+ public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::string data) : data_(std::move(data)) {}
+  std::size_t Read(void* buffer, std::size_t count) override;
+  void Write(const void* buffer, std::size_t count) override;
+  const std::string& Data() const { return data_; }
+  void Rewind() { position_ = 0; }
+
+ private:
+  std::string data_;
+  std::size_t position_ = 0;
+};
+
+enum class FileMode {
+  // An existing file, read only, under a shared lock.
+  OpenRead,
+  // Created, or emptied when it exists, read and write, under an exclusive
+  // lock taken before anything is emptied.
+  Create,
+};
+
+class TFileStream final : public TStream {
+ public:
+  // Throws EFOpenError (OpenRead) or EFCreateError (Create) with the full
+  // path and the system's text. A lock held by another program fails the
+  // open as a sharing violation would.
+  TFileStream(const std::string& fileName, FileMode mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  std::size_t Read(void* buffer, std::size_t count) override;
+  void Write(const void* buffer, std::size_t count) override;
+  const std::string& FileName() const { return fileName_; }
+
+ private:
+  std::string fileName_;
+  int fd_ = -1;
+};
+
+// Writes a file anew without ever leaving it half-written: the text goes to a
+// temporary file in the same folder, which replaces the file on Commit and
+// takes over its permission bits. Without Commit the temporary file is
+// removed and the file is untouched.
+class TReplacementFile {
+ public:
+  // Throws EFCreateError when the file is held by another program or the
+  // temporary file cannot be created.
+  explicit TReplacementFile(const std::string& fileName);
+  ~TReplacementFile();
+  TReplacementFile(const TReplacementFile&) = delete;
+  TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+  TStream& Stream();
+  // Throws EFCreateError when the file cannot be replaced.
+  void Commit();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rtl

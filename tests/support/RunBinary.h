@@ -1,0 +1,33 @@
+// Runs the built program as a user would and captures what it did.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  std::string out;
+  std::string err;
+  int exitCode = -1;
+};
+
+struct RunOptions {
+  // Text fed to standard input; nullopt leaves standard input closed (at its
+  // end at once).
+  std::optional<std::string> input;
+  // Working directory; empty keeps the test's own.
+  std::string workDir;
+  // Extra environment entries ("NAME=value"), added to or replacing the
+  // inherited ones.
+  std::vector<std::string> env;
+};
+
+RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const RunOptions& options = {});
+
+// The program under test.
+RunResult RunVeltrane(const std::vector<std::string>& args, const RunOptions& options = {});
+
+}  // namespace testsupport

@@ -1,0 +1,167 @@
+// The XML document and XSLT services that the converter works through: a small
+// layer over libxml2, libxslt and libexslt. Every failing call throws
+// rtl::EOleException carrying the libraries' own text for that call; an
+// object that cannot be created throws rtl::EOleSysError. The libraries never
+// write to the console.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+class TStream;
+}
+
+namespace xmlsvc {
+
+// One-time global initialisation of the libraries (EXSLT and the extension
+// functions registered, error handlers, the entity loader and the security
+// preferences installed). Safe to call more than once.
+void InitializeXmlServices();
+
+enum NodeType : int {
+  kElementNode = 1,
+  kAttributeNode = 2,
+  kTextNode = 3,
+  kCDataSectionNode = 4,
+  kProcessingInstructionNode = 7,
+  kCommentNode = 8,
+  kDocumentNode = 9,
+  kDocumentTypeNode = 10,
+};
+
+class XmlNamedNodeMap;
+
+// A view of one node; it does not own the node and stays valid while the node
+// belongs to its document and the document is not reloaded. An empty view
+// stands for "no node".
+class XmlNode {
+ public:
+  XmlNode() = default;
+  explicit XmlNode(void* handle) : handle_(handle) {}
+
+  explicit operator bool() const { return handle_ != nullptr; }
+  bool operator==(const XmlNode& other) const { return handle_ == other.handle_; }
+
+  XmlNode FirstChild() const;
+  XmlNode NextSibling() const;
+  int NodeType() const;
+  // Element or attribute name, or a processing instruction's target (UTF-8).
+  std::string NodeName() const;
+  // Attribute value or processing-instruction data (UTF-8).
+  std::string NodeValue() const;
+  // The attributes of an element, in document order; empty for other nodes.
+  XmlNamedNodeMap Attributes() const;
+
+  void* Handle() const { return handle_; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+class XmlNamedNodeMap {
+ public:
+  XmlNamedNodeMap() = default;
+  explicit XmlNamedNodeMap(void* element) : element_(element) {}
+  explicit operator bool() const { return element_ != nullptr; }
+  int Length() const;
+  // The attribute at `index` from 0; an empty node outside the list.
+  XmlNode Item(int index) const;
+
+ private:
+  void* element_ = nullptr;
+};
+
+class XmlDocument {
+ public:
+  // Throws EOleSysError when the document cannot be created.
+  static std::unique_ptr<XmlDocument> Create();
+  ~XmlDocument();
+  XmlDocument(const XmlDocument&) = delete;
+  XmlDocument& operator=(const XmlDocument&) = delete;
+
+  // Loading is always synchronous; the flag is kept for callers that set it.
+  void SetAsync(bool value) { async_ = value; }
+  bool Async() const { return async_; }
+
+  // Replaces the whole content with the document read from `stream` from its
+  // current position. Text that does not parse (namespace errors included)
+  // leaves the document without any node; that is not a failure of the call.
+  // `baseUrl`, when given, is the location that relative references in the
+  // document resolve against. Throws EOleException when the stream fails.
+  void Load(rtl::TStream& stream, const std::string& baseUrl = std::string());
+
+  // Writes the document to `stream` in its own encoding (UTF-8 when it
+  // declares none).
+  void Save(rtl::TStream& stream) const;
+
+  XmlNode FirstChild() const;
+  XmlNode DocumentElement() const;
+  // A new processing instruction that belongs to this document and is not yet
+  // in its tree.
+  XmlNode CreateProcessingInstruction(std::string_view target, std::string_view data);
+  // Inserts `newChild` as a child of the document node right before
+  // `refChild` (a child of the document node).
+  void InsertBefore(XmlNode newChild, XmlNode refChild);
+  // Removes a child of the document node and frees it.
+  void RemoveChild(XmlNode child);
+
+  // The library's document (xmlDocPtr); null while nothing is loaded.
+  void* Handle() const;
+
+ private:
+  XmlDocument();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool async_ = true;
+};
+
+class XslProcessor;
+
+// A compiled stylesheet.
+class XslTemplate {
+ public:
+  static std::unique_ptr<XslTemplate> Create();
+  ~XslTemplate();
+  XslTemplate(const XslTemplate&) = delete;
+  XslTemplate& operator=(const XslTemplate&) = delete;
+
+  // Compiles a copy of `stylesheet`; nullptr drops the compiled stylesheet.
+  // A document that is empty, is no stylesheet, or compiles with errors is
+  // refused with EOleException.
+  void SetStylesheet(const XmlDocument* stylesheet);
+
+  // Throws EOleException when no stylesheet is set.
+  std::unique_ptr<XslProcessor> CreateProcessor();
+
+ private:
+  XslTemplate();
+  friend class XslProcessor;
+  struct Impl;
+  std::shared_ptr<Impl> impl_;
+};
+
+class XslProcessor {
+ public:
+  ~XslProcessor();
+  XslProcessor(const XslProcessor&) = delete;
+  XslProcessor& operator=(const XslProcessor&) = delete;
+
+  // Forgets the input and output of the last transformation.
+  void Reset();
+  void SetInput(const XmlDocument& input);
+  void SetOutput(rtl::TStream& output);
+  // Transforms the input into the output, serialised as the stylesheet's
+  // xsl:output asks. The output is complete in the stream when it returns.
+  // Throws EOleException on any failure, also when input or output is unset.
+  void Transform();
+
+ private:
+  friend class XslTemplate;
+  XslProcessor();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace xmlsvc

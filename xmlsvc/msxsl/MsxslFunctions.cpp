@@ -1,0 +1,9 @@
+#include "xmlsvc/msxsl/MsxslFunctions.h"
+
+namespace xmlsvc::msxsl {
+
+void RegisterMsxslFunctions() {}
+
+bool ContainsMsxslScript(const void*) { return false; }
+
+}  // namespace xmlsvc::msxsl
