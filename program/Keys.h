@@ -13,7 +13,15 @@ struct TKey {
 };
 
 // The key's position in the table is its identity; entry 0 is the help key.
-enum KeyIndex : int { kNoKey = -1, kKeyHelp = 0, kKeySchema, kKeyOutput, kKeyExtension, kKeyAddLink, kKeyBatch };
+enum KeyIndex : int {
+  kNoKey = -1,
+  kKeyHelp = 0,
+  kKeySchema,
+  kKeyOutput,
+  kKeyExtension,
+  kKeyAddLink,
+  kKeyBatch
+};
 
 inline constexpr std::size_t kKeyCount = 6;
 extern std::array<TKey, kKeyCount> Keys;

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "program/CommandLine.h"
-#include "program/Help.h"
 #include "program/ConversionRun.h"
+#include "program/Help.h"
 #include "program/Process.h"
 #include "rtl/Console.h"
 #include "rtl/Exceptions.h"
@@ -32,7 +32,9 @@ void WriteFatalError(const rtl::Exception& e) {
   rtl::WriteConsoleLine(rtl::Format(msg::SHelpHint, {std::string(1, Keys[kKeyHelp].Letter)}));
 }
 
-void ReportOnStandardError(const char* what) { std::fprintf(stderr, "veltrane: %s\n", what); }
+void ReportOnStandardError(const char* what) {
+  std::fprintf(stderr, "veltrane: %s\n", what);
+}
 
 }  // namespace
 

@@ -19,11 +19,11 @@ class Exception : public std::exception {
   std::string message_;
 };
 
-#define VELTRANE_EXCEPTION_CLASS(Name, Base)                                   \
-  class Name : public Base {                                                   \
-   public:                                                                     \
-    using Base::Base;                                                          \
-    const char* ClassName() const noexcept override { return #Name; }          \
+#define VELTRANE_EXCEPTION_CLASS(Name, Base)                          \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
+    const char* ClassName() const noexcept override { return #Name; } \
   };
 
 // Operating-system failures (a walk folder that does not exist).

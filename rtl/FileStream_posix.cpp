@@ -103,7 +103,9 @@ std::size_t TFileStream::Read(void* buffer, std::size_t count) {
   return ReadSome(fd_, buffer, count);
 }
 
-void TFileStream::Write(const void* buffer, std::size_t count) { WriteAll(fd_, buffer, count); }
+void TFileStream::Write(const void* buffer, std::size_t count) {
+  WriteAll(fd_, buffer, count);
+}
 
 class TReplacementFile::Impl final : public TStream {
  public:
@@ -163,7 +165,11 @@ class TReplacementFile::Impl final : public TStream {
 TReplacementFile::TReplacementFile(const std::string& fileName)
     : impl_(std::make_unique<Impl>(fileName)) {}
 TReplacementFile::~TReplacementFile() = default;
-TStream& TReplacementFile::Stream() { return *impl_; }
-void TReplacementFile::Commit() { impl_->Commit(); }
+TStream& TReplacementFile::Stream() {
+  return *impl_;
+}
+void TReplacementFile::Commit() {
+  impl_->Commit();
+}
 
 }  // namespace rtl

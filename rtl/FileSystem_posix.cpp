@@ -27,7 +27,9 @@ std::string GetCurrentDir() {
   }
 }
 
-void DeleteFileQuietly(const std::string& path) { ::unlink(path.c_str()); }
+void DeleteFileQuietly(const std::string& path) {
+  ::unlink(path.c_str());
+}
 
 bool SameExistingFile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
@@ -35,6 +37,8 @@ bool SameExistingFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-std::string SystemErrorMessage(int error) { return std::strerror(error); }
+std::string SystemErrorMessage(int error) {
+  return std::strerror(error);
+}
 
 }  // namespace rtl

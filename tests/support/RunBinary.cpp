@@ -35,12 +35,17 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
   }
+  int gonePipe[2] = {-1, -1};
+  if (options.stdoutReaderGone) {
+    if (pipe2(gonePipe, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+    close(gonePipe[0]);
+  }
   std::vector<std::string> env = MergedEnvironment(options.env);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(inPipe[0], 0);
-    dup2(outPipe[1], 1);
+    dup2(options.stdoutReaderGone ? gonePipe[1] : outPipe[1], 1);
     dup2(errPipe[1], 2);
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
@@ -54,6 +59,7 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   }
   close(inPipe[0]);
   close(outPipe[1]);
+  if (gonePipe[1] >= 0) close(gonePipe[1]);
   close(errPipe[1]);
   if (options.input) {
     const std::string& in = *options.input;

@@ -22,6 +22,8 @@ struct RunOptions {
   // Extra environment entries ("NAME=value"), added to or replacing the
   // inherited ones.
   std::vector<std::string> env;
+  // Standard output is a pipe whose reader is already gone.
+  bool stdoutReaderGone = false;
 };
 
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,

@@ -1,0 +1,88 @@
+#include "engine/uMain.h"
+
+#include "rtl/Text.h"
+
+namespace engine {
+
+TGenerateHTML::TGenerateHTML() : FExtension("html") {
+  xmlsvc::InitializeXmlServices();
+}
+
+TGenerateHTML::~TGenerateHTML() {
+  try {
+    ClearStylesheet();
+  } catch (...) {
+    // Releasing the handles below frees the stylesheet all the same.
+  }
+}
+
+void TGenerateHTML::ClearStylesheet() {
+  FLoadedSchema.clear();
+  FProcessor.reset();
+  if (FTemplate) FTemplate->SetStylesheet(nullptr);
+  FTemplate.reset();
+  FStylesheetDoc.reset();
+}
+
+void TGenerateHTML::BeginUpdate() {
+  ++FUpdateCount;
+}
+
+void TGenerateHTML::EndUpdate() {
+  if (FUpdateCount <= 0) return;
+  --FUpdateCount;
+  if (FUpdateCount == 0 && FChangePending) Changed();
+}
+
+void TGenerateHTML::Changed() {
+  FChangePending = true;
+  if (FUpdateCount != 0) return;
+  DoChange();
+  FChangePending = false;
+}
+
+void TGenerateHTML::DoChange() {}
+
+template <class T>
+void TGenerateHTML::Store(T& field, T value) {
+  if (field == value) return;
+  field = std::move(value);
+  Changed();
+}
+
+void TGenerateHTML::SetSchema(std::string_view Value) {
+  Store(FSchema, rtl::TrimBlanks(Value));
+}
+
+void TGenerateHTML::SetOutputDir(std::string_view Value) {
+  Store(FOutputDir, rtl::TrimBlanks(Value));
+}
+
+void TGenerateHTML::SetSourceFile(std::string_view Value) {
+  Store(FSourceFile, rtl::TrimBlanks(Value));
+}
+
+void TGenerateHTML::SetExtension(std::string_view Value) {
+  std::string ext = rtl::TrimBlanks(Value);
+  ext.erase(
+      0, ext.find_first_not_of('.') == std::string::npos ? ext.size() : ext.find_first_not_of('.'));
+  Store(FExtension, std::move(ext));
+}
+
+void TGenerateHTML::SetAddLink(bool Value) {
+  Store(FAddLink, Value);
+}
+
+void TGenerateHTML::DoFileProcessed(const std::string& SourceFile, const std::string& DestFile,
+                                    bool& Continue) {
+  ++FSuccessCount;
+  if (OnFileProcessed) OnFileProcessed(*this, SourceFile, DestFile, Continue);
+}
+
+void TGenerateHTML::DoError(const std::string& FileName, const std::string& ClassName,
+                            const std::string& Message, bool& Continue) {
+  ++FErrorCount;
+  if (OnError) OnError(*this, FileName, ClassName, Message, Continue);
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+// The converter: one object that holds the settings of a conversion run, the
+// XML objects it works with, the counters of the run and the two events
+// through which it reports each file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "xmlsvc/XmlServices.h"
+
+namespace rtl {
+class TStream;
+}
+
+namespace engine {
+
+class TGenerateHTML;
+
+// Reports a converted file; DestFile is empty when no output was written.
+// Continue arrives true; false ends the walk after this file.
+using TFileProcessedEvent = std::function<void(TGenerateHTML& Sender, const std::string& SourceFile,
+                                               const std::string& DestFile, bool& Continue)>;
+// Reports a file that failed. Continue arrives false; true lets the walk go on.
+using TFileErrorEvent =
+    std::function<void(TGenerateHTML& Sender, const std::string& FileName,
+                       const std::string& ClassName, const std::string& Message, bool& Continue)>;
+
+class TGenerateHTML {
+ public:
+  TGenerateHTML();
+  virtual ~TGenerateHTML();
+  TGenerateHTML(const TGenerateHTML&) = delete;
+  TGenerateHTML& operator=(const TGenerateHTML&) = delete;
+
+  // Converts every file that `Source` (a folder and a file-name mask) names,
+  // in the folder and every folder below it.
+  void Execute(const std::string& Source, const std::string& Schema,
+               const std::string& OutputFolder, const std::string& Extension, bool AddLink);
+  // Walker callbacks of the counting and the converting pass.
+  bool CountFile(const std::string& FileName, const std::int64_t& LastWriteTime, std::int64_t Size);
+  bool ProcessFile(const std::string& FileName, const std::int64_t& LastWriteTime,
+                   std::int64_t Size);
+
+  // The source document, created on first use and reused for every file.
+  void CreateDocument(std::unique_ptr<xmlsvc::XmlDocument>& Doc);
+  xmlsvc::XmlDocument& GetDocument();
+  // Loads the document and takes its stylesheet link into Schema. `BaseUrl`
+  // is where relative references in it resolve.
+  void LoadFromStream(rtl::TStream& Stream, const std::string& BaseUrl = std::string());
+  // Writes the document, with its stylesheet link set to Schema when AddLink
+  // is on.
+  void SaveToStream(rtl::TStream& Stream);
+  // An empty name selects SourceFile.
+  void LoadFromFile(const std::string& FileName = std::string());
+  void SaveToFile(const std::string& FileName = std::string());
+
+  // The stylesheet cache and the transformation.
+  void ClearStylesheet();
+  void LoadStylesheet(const std::string& Path);
+  void TransformToFile(const std::string& FileName, std::string& DestFile);
+  void TransformToStream(rtl::TStream& Stream);
+
+  // Change notification.
+  void BeginUpdate();
+  void EndUpdate();
+  virtual void Changed();
+  virtual void DoChange();
+
+  void SetSchema(std::string_view Value);
+  void SetOutputDir(std::string_view Value);
+  void SetSourceFile(std::string_view Value);
+  void SetExtension(std::string_view Value);
+  void SetAddLink(bool Value);
+
+  virtual void DoFileProcessed(const std::string& SourceFile, const std::string& DestFile,
+                               bool& Continue);
+  virtual void DoError(const std::string& FileName, const std::string& ClassName,
+                       const std::string& Message, bool& Continue);
+
+  const std::string& Schema() const { return FSchema; }
+  const std::string& OutputDir() const { return FOutputDir; }
+  bool AddLink() const { return FAddLink; }
+  const std::string& SourceFile() const { return FSourceFile; }
+  const std::string& Extension() const { return FExtension; }
+  const std::string& SchemaOverride() const { return FSchemaOverride; }
+  const std::string& LoadedSchema() const { return FLoadedSchema; }
+  int FileCount() const { return FFileCount; }
+  int ProcessedCount() const { return FProcessedCount; }
+  int ErrorCount() const { return FErrorCount; }
+  int SuccessCount() const { return FSuccessCount; }
+  int UpdateCount() const { return FUpdateCount; }
+  bool ChangePending() const { return FChangePending; }
+  // How many times a stylesheet was loaded and compiled.
+  int StylesheetLoadCount() const { return FStylesheetLoadCount; }
+
+  TFileProcessedEvent OnFileProcessed;
+  TFileErrorEvent OnError;
+
+ private:
+  bool FChangePending = false;
+  std::int32_t FUpdateCount = 0;
+  std::string FSchema;
+  std::string FOutputDir;
+  bool FAddLink = false;
+  std::string FSourceFile;
+  std::string FExtension;
+  std::unique_ptr<xmlsvc::XmlDocument> FDocument;
+  std::unique_ptr<xmlsvc::XmlDocument> FStylesheetDoc;
+  std::unique_ptr<xmlsvc::XslTemplate> FTemplate;
+  std::unique_ptr<xmlsvc::XslProcessor> FProcessor;
+  std::string FLoadedSchema;
+  std::string FSchemaOverride;
+  std::int32_t FFileCount = 0;
+  std::int32_t FProcessedCount = 0;
+  std::int32_t FErrorCount = 0;
+  std::int32_t FSuccessCount = 0;
+  int FStylesheetLoadCount = 0;
+
+  // Stores `value` in `field` and notes the change when they differ.
+  template <class T>
+  void Store(T& field, T value);
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "program/EventObj.h"
+
+#include "rtl/Console.h"
+#include "rtl/Messages.h"
+#include "rtl/Paths.h"
+
+namespace program {
+
+namespace {
+
+// Writes `header` and `folder` when `folder` differs from the one written
+// last.
+void AnnounceFolder(const char* header, const std::string& folder, std::string& last) {
+  if (folder == last) return;
+  rtl::WriteConsoleLine(header);
+  last = folder;
+  rtl::WriteConsoleLine(folder);
+}
+
+}  // namespace
+
+void TEventObj::FileProcessed(engine::TGenerateHTML& Sender, const std::string& SourceFile,
+                              const std::string& DestFile, bool&) {
+  if (BatchMode) return;
+  AnnounceFolder(msg::SSourceHeader, rtl::FolderPart(SourceFile), LastSourceDir);
+  if (!Sender.OutputDir().empty()) {
+    AnnounceFolder(msg::SDestinationHeader, rtl::FolderPart(DestFile), LastDestDir);
+  }
+  rtl::WriteConsoleLine(rtl::NamePart(SourceFile) + " -> " + rtl::NamePart(DestFile));
+}
+
+void TEventObj::FileError(engine::TGenerateHTML&, const std::string& FileName,
+                          const std::string& ClassName, const std::string& Message,
+                          bool& Continue) {
+  if (!BatchMode) {
+    rtl::WriteConsoleLine(FileName);
+    std::string classLine = "  " + ClassName + ":";
+    if (classLine.size() < 10) classLine.resize(10, ' ');
+    rtl::WriteConsoleLine(classLine + " " + Message);
+  }
+  Continue = true;
+}
+
+}  // namespace program

@@ -1,0 +1,170 @@
+// The front end as a user meets it: arguments in, console bytes and exit code
+// out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/RunBinary.h"
+#include "support/TempDir.h"
+
+using testsupport::RunOptions;
+using testsupport::RunVeltrane;
+using testsupport::TempDir;
+
+namespace {
+
+const std::string kHint = "Используйте параметр /h для получения справки\n";
+
+std::string Fatal(const std::string& className, const std::string& message) {
+  return className + ": " + message + "\n" + kHint;
+}
+
+const std::string kHelpScreen =
+    "Конвертор документации из формата xml в html.\n"
+    "Используется для преобразования файлов сгенерированных Delphi\n"
+    "(см. Generate XML documentation) в удобочитаемый вид.\n"
+    "\n"
+    "Формат вызова:\n"
+    "Veltrane [исходный файл] [/ключ [значение]]\n"
+    "В качестве исходного файла может быть указана маска, напр.: C:\\*.xml\n"
+    "\n"
+    "Список ключей:\n"
+    "/h - отображение справки\n"
+    "/t - имя схемы преобразования. По умолчанию исхользуется имя\n"
+    "из xml-файла\n"
+    "/o - папка, куда будут помещаться результирующие файлы. По умолчанию\n"
+    "файлы помещаются в ту же папку, где находится исходный файл.\n"
+    "/e - расширение полученных файлов. По умолчанию html\n"
+    "/l - добавление в исходный xml-файл ссылки на схему преобразования\n"
+    "/b - запуск из коммандного файла. При выполнении\n"
+    "не показывается подробная информация об обработанных файлах.\n"
+    "\n"
+    "Нажмите enter для продолжения работы\n";
+
+std::size_t EntriesIn(const std::string& folder) {
+  std::size_t n = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(folder);
+       it != std::filesystem::recursive_directory_iterator(); ++it) {
+    ++n;
+  }
+  return n;
+}
+
+struct BadCommandLine {
+  const char* name;
+  std::vector<std::string> args;
+  std::string className;
+  std::string message;
+};
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadCommandLine> {};
+
+// Every faulty command line: the two fatal-error lines, nothing on standard
+// error, exit code 1, and nothing created on disk. Arguments are examined
+// from left to right and the first faulty one wins.
+TEST_P(BadCommandLineTest, EndsWithTheTwoFatalLines) {
+  TempDir dir;
+  dir.Write("existing.xsl", "<x/>");
+  dir.MakeDir("folder");
+  std::size_t before = EntriesIn(dir.path());
+
+  RunOptions options;
+  options.workDir = dir.path();
+  auto result = RunVeltrane(GetParam().args, options);
+
+  EXPECT_EQ(result.out, Fatal(GetParam().className, GetParam().message));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(EntriesIn(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, BadCommandLineTest,
+    ::testing::Values(
+        BadCommandLine{"NoArguments", {}, "Exception", "Незадан исходный файл"},
+        BadCommandLine{"UnknownKeyLower", {"/x"}, "Exception", "Неизвестный ключ /x"},
+        BadCommandLine{"UnknownKeyKeepsCase", {"/X"}, "Exception", "Неизвестный ключ /X"},
+        BadCommandLine{"DoubleSlash", {"//"}, "Exception", "Неизвестный ключ //"},
+        BadCommandLine{"TwoSources", {"a.xml", "b.xml"}, "Exception", "Неизвестный параметр b.xml"},
+        BadCommandLine{"DashHAndLongHelpAreSources",
+                       {"-h", "/help"},
+                       "Exception",
+                       "Неизвестный параметр /help"},
+        BadCommandLine{"SchemaKeyLast", {"a.xml", "/t"}, "Exception", "Незадано значение ключа /t"},
+        BadCommandLine{"UpperExtensionKeyLastNamesLowerLetter",
+                       {"a.xml", "/E"},
+                       "Exception",
+                       "Незадано значение ключа /e"},
+        BadCommandLine{
+            "KeyTakenAsValue", {"a.xml", "/t", "/b"}, "Exception", "Отсутствует файл /b"},
+        BadCommandLine{"FaultBeforeHelpWins",
+                       {"a.xml", "b.xml", "/h"},
+                       "Exception",
+                       "Неизвестный параметр b.xml"},
+        BadCommandLine{"MissingFolderBeforeMissingStylesheet",
+                       {"a.xml", "/t", "none.xsl", "/o", "nodir"},
+                       "Exception",
+                       "Нет папки nodir"},
+        BadCommandLine{"MissingSourceBeforeMissingFolder",
+                       {"/o", "nodir"},
+                       "Exception",
+                       "Незадан исходный файл"},
+        BadCommandLine{"OutputFolderNamingAFile",
+                       {"a.xml", "/o", "existing.xsl"},
+                       "Exception",
+                       "Нет папки existing.xsl"},
+        BadCommandLine{"StylesheetNamingAFolder",
+                       {"a.xml", "/t", "folder"},
+                       "Exception",
+                       "Отсутствует файл folder"},
+        BadCommandLine{"NonAsciiArgument",
+                       {"a.xml", "Документы"},
+                       "Exception",
+                       "Неизвестный параметр Документы"},
+        BadCommandLine{"SourceWithoutFolder", {"-h"}, "EOSError", "Указанный путь \"\" не найден"},
+        BadCommandLine{"MissingSourceFolder",
+                       {"missing/*.xml"},
+                       "EOSError",
+                       "Указанный путь \"missing\" не найден"},
+        BadCommandLine{
+            "InvalidMask", {"folder/[abc"}, "EMaskException", "'[abc' is an invalid mask at (5)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HelpCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<std::string> input;
+};
+
+class HelpScreenTest : public ::testing::TestWithParam<HelpCase> {};
+
+// /h shows the whole screen and ends with exit code 0, whatever stands after
+// it and whether or not standard input holds a line.
+TEST_P(HelpScreenTest, ShowsTheWholeScreen) {
+  RunOptions options;
+  options.input = GetParam().input;
+  auto result = RunVeltrane(GetParam().args, options);
+  EXPECT_EQ(result.out, kHelpScreen);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, HelpScreenTest,
+    ::testing::Values(HelpCase{"Alone", {"/h"}, "\n"}, HelpCase{"UpperCase", {"/H"}, "\n"},
+                      HelpCase{"ClosedInput", {"/h"}, std::nullopt},
+                      HelpCase{"AfterValidBeforeFaulty", {"a.xml", "/b", "/h", "/x", "b c"}, "\n"},
+                      HelpCase{"AfterBatchKey", {"/b", "/h"}, "yes\nmore\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrontEnd, ConsoleWriteIntoClosedPipeFailsWithExitCodeOne) {
+  // The write fails and the program ends with exit code 1 instead of being
+  // killed by the signal.
+  RunOptions options;
+  options.stdoutReaderGone = true;
+  auto result = RunVeltrane({"/h"}, options);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("veltrane:"), std::string::npos) << result.err;
+}
+
+}  // namespace
