@@ -1,0 +1,146 @@
+// The batch run and the per-file pipeline, driven through the converter.
+#include <gtest/gtest.h>
+
+#include "engine/uMain.h"
+#include "rtl/Exceptions.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::TGenerateHTML;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+const char kStylesheet[] =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+    "<xsl:value-of select=\"namespace/@name\"/></xsl:template></xsl:stylesheet>";
+
+std::string Unit(const std::string& name, const std::string& link = "") {
+  std::string pi = link.empty() ? "" : "<?xml-stylesheet type=\"text/xsl\" href=\"" + link + "\"?>";
+  return pi + "<namespace name=\"" + name + "\"/>";
+}
+
+struct Outcome {
+  std::vector<std::string> lines;
+  void Wire(TGenerateHTML& g, bool continueAfterError = true) {
+    g.OnFileProcessed = [this](TGenerateHTML&, const std::string& s, const std::string& d, bool&) {
+      lines.push_back(s + " -> " + d);
+    };
+    g.OnError = [this, continueAfterError](TGenerateHTML&, const std::string& f,
+                                           const std::string& c, const std::string& m, bool& go) {
+      lines.push_back(f + " ! " + c + ": " + m);
+      go = continueAfterError;
+    };
+  }
+};
+
+TEST(Execute, SharedStylesheetIsLoadedOnceAndReloadedOnlyWhenItsPathChanges) {
+  TempDir dir;
+  dir.Write("one/s.xsl", kStylesheet);
+  dir.Write("two/s.xsl", kStylesheet);
+  for (int i = 0; i < 5; ++i) dir.Write("one/u" + std::to_string(i) + ".xml", Unit("u", "s.xsl"));
+  dir.Write("two/v.xml", Unit("v", "s.xsl"));
+  TGenerateHTML g;
+  g.Execute(dir / "one/*.xml", "", "", "", false);
+  EXPECT_EQ(g.SuccessCount(), 5);
+  EXPECT_EQ(g.StylesheetLoadCount(), 1);
+  EXPECT_EQ(g.LoadedSchema(), dir / "one/s.xsl");
+  // A second run over the same stylesheet reuses it; another folder's
+  // stylesheet of the same name is another path.
+  g.Execute(dir / "one/u0.xml", "", "", "", false);
+  EXPECT_EQ(g.StylesheetLoadCount(), 1);
+  g.Execute(dir / "*.xml", "", "", "", false);
+  EXPECT_EQ(g.SuccessCount(), 6);
+  EXPECT_EQ(g.StylesheetLoadCount(), 2);
+}
+
+TEST(Execute, NothingMatchedLeavesEverySettingAlone) {
+  TempDir dir;
+  dir.Write("s.xsl", kStylesheet);
+  dir.Write("a.xml", Unit("a"));
+  dir.MakeDir("out");
+  TGenerateHTML g;
+  g.Execute(dir / "*.xml", dir / "s.xsl", dir / "out", "htm", true);
+  EXPECT_EQ(g.FileCount(), 1);
+  g.Execute(dir / "*.none", "", "", "txt", false);
+  EXPECT_EQ(g.FileCount() + g.ProcessedCount() + g.SuccessCount() + g.ErrorCount(), 0);
+  EXPECT_EQ(g.SchemaOverride(), dir / "s.xsl");
+  EXPECT_EQ(g.OutputDir(), dir / "out");
+  EXPECT_EQ(g.Extension(), "htm");
+  EXPECT_TRUE(g.AddLink());
+}
+
+TEST(Execute, FailuresBeforeTheWalkStoreNothing) {
+  TempDir dir;
+  TGenerateHTML g;
+  struct Case {
+    std::string source, outputFolder, className, message;
+  };
+  const Case cases[] = {
+      {dir / "*.xml", dir / "nodir", "Exception", "Нет папки " + dir.path() + "/nodir"},
+      {dir / "missing/", "", "EOSError", "Указанный путь \"" + dir.path() + "/missing\" не найден"},
+      {"*.xml", "", "EOSError", "Указанный путь \"\" не найден"},
+      {dir / "[]", "", "EMaskException", "'[]' is an invalid mask at (2)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      g.Execute(c.source, "s.xsl", c.outputFolder, "htm", true);
+      ADD_FAILURE() << c.source;
+    } catch (const rtl::Exception& e) {
+      EXPECT_EQ(e.ClassName(), c.className);
+      EXPECT_EQ(e.Message(), c.message);
+    }
+    EXPECT_EQ(g.SchemaOverride(), "");
+    EXPECT_EQ(g.Extension(), "html");
+  }
+}
+
+TEST(Execute, WithoutErrorHandlerTheWalkEndsAtTheFirstFailure) {
+  TempDir dir;
+  dir.Write("a.xml", "broken");
+  dir.Write("b.xml", Unit("b"));
+  TGenerateHTML g;
+  g.Execute(dir / "*.xml", "", "", "", false);
+  EXPECT_EQ(g.FileCount(), 2);
+  EXPECT_EQ(g.ProcessedCount(), 1);
+  EXPECT_EQ(g.ErrorCount(), 1);
+}
+
+TEST(Execute, RaisingSuccessHandlerBecomesAnErrorForTheSameFile) {
+  TempDir dir;
+  dir.Write("s.xsl", kStylesheet);
+  dir.Write("a.xml", Unit("a", "s.xsl"));
+  TGenerateHTML g;
+  Outcome outcome;
+  outcome.Wire(g);
+  auto record = g.OnFileProcessed;
+  g.OnFileProcessed = [&](TGenerateHTML& s, const std::string& f, const std::string& d, bool& c) {
+    record(s, f, d, c);
+    throw rtl::EFOpenError("handler failed");
+  };
+  g.Execute(dir / "*.xml", "", "", "", false);
+  EXPECT_EQ(outcome.lines, (std::vector<std::string>{dir / "a.xml -> " + dir.path() + "/a.html",
+                                                     dir / "a.xml ! EFOpenError: handler failed"}));
+  EXPECT_EQ(g.SuccessCount(), 1);
+  EXPECT_EQ(g.ErrorCount(), 1);
+  EXPECT_EQ(g.ProcessedCount(), 2);
+}
+
+TEST(Execute, RunStylesheetReplacesEachFilesOwnAndAddLinkRewritesBeforeTransforming) {
+  TempDir dir;
+  dir.Write("run.xsl", kStylesheet);
+  dir.Write("src/a.xml", Unit("a", "own.xsl"));
+  dir.Write("src/b.xml", Unit("b"));
+  TGenerateHTML g;
+  Outcome outcome;
+  outcome.Wire(g);
+  g.Execute(dir / "src/*.xml", " " + dir.path() + "/run.xsl ", "", ".txt", true);
+  EXPECT_EQ(g.SuccessCount(), 2) << ::testing::PrintToString(outcome.lines);
+  EXPECT_EQ(ReadFile(dir / "src/a.txt"), "a");
+  std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"" + dir.path() + "/run.xsl\"?>";
+  EXPECT_NE(ReadFile(dir / "src/b.xml").find(link), std::string::npos);
+  EXPECT_EQ(ReadFile(dir / "src/a.xml").find("own.xsl"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+// Loading a source file into the converter's one document and writing it
+// back.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/uMain.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Streams.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::TGenerateHTML;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+const char kNotXml[] = "Файл не является файлом xml, или отсутствует корневой элемент";
+
+// A unit as the Delphi compiler writes it (byte-order mark, declaration,
+// Cyrillic text; with LF line ends, since an XML parser turns CR LF into LF),
+// plus a comment.
+const std::string kUnit =
+    "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<!-- generated -->\n"
+    "<namespace name=\"uDemo\">\n"
+    "  <class name=\"TDemo\">\n"
+    "    <devnotes>\n"
+    "      <summary>\n"
+    "        Демонстрационный класс &amp; пример\r\n"
+    "      </summary>\r\n"
+    "    </devnotes>\r\n"
+    "    <members>\r\n"
+    "      <function name=\"Count\" visibility=\"public\">\r\n"
+    "        <parameters>\r\n"
+    "          <retval type=\"Integer\" />\r\n"
+    "        </parameters>\r\n"
+    "      </function>\r\n"
+    "    </members>\r\n"
+    "  </class>\r\n"
+    "</namespace>\r\n";
+
+TEST(SourceDocument, LoadTakesTheLinkAsFoundAndEmptiesItWhenThereIsNone) {
+  TempDir dir;
+  std::string linked =
+      dir.Write("linked.xml", "<?xml-stylesheet type=\"text/xsl\" href=\" s.xsl \"?><r/>");
+  std::string plain = dir.Write("plain.xml", "<r/>");
+  TGenerateHTML g;
+  g.SetSourceFile(linked);
+  g.LoadFromFile();
+  EXPECT_EQ(g.Schema(), " s.xsl ");
+  g.LoadFromFile(plain);  // a name given: SourceFile is left alone
+  EXPECT_EQ(g.Schema(), "");
+  EXPECT_EQ(g.SourceFile(), linked);
+}
+
+TEST(SourceDocument, TextThatIsNoXmlFailsAndEmptiesTheLink) {
+  TempDir dir;
+  TGenerateHTML g;
+  for (const std::string& text :
+       {std::string("just text"), std::string(), std::string("<namespace name=\"u\"><class>")}) {
+    g.LoadFromFile(dir.Write("ok.xml", "<?xml-stylesheet type=\"text/xsl\" href=\"s\"?><r/>"));
+    ASSERT_EQ(g.Schema(), "s");
+    std::string file = dir.Write("bad.xml", text);
+    try {
+      g.LoadFromFile(file);
+      ADD_FAILURE() << text;
+    } catch (const rtl::Exception& e) {
+      EXPECT_STREQ(e.ClassName(), "Exception");
+      EXPECT_EQ(e.Message(), kNotXml);
+    }
+    EXPECT_EQ(g.Schema(), "");
+    EXPECT_FALSE(g.GetDocument().FirstChild());
+  }
+}
+
+TEST(SourceDocument, OpenFailuresAreFileOpenErrors) {
+  TempDir dir;
+  TGenerateHTML g;
+  try {
+    g.LoadFromFile(dir / "missing.xml");
+    ADD_FAILURE();
+  } catch (const rtl::Exception& e) {
+    EXPECT_STREQ(e.ClassName(), "EFOpenError");
+    EXPECT_EQ(e.Message(),
+              "Cannot open file \"" + dir.path() + "/missing.xml\". No such file or directory");
+  }
+  // A file that another program holds open for writing.
+  std::string held = dir.Write("held.xml", "<r/>");
+  rtl::TFileStream writer(held, rtl::FileMode::Create);
+  EXPECT_THROW(g.LoadFromFile(held), rtl::EFOpenError);
+}
+
+TEST(SourceDocument, SecondLoadLeavesNothingOfTheFirst) {
+  TempDir dir;
+  TGenerateHTML g;
+  g.LoadFromFile(dir.Write("a.xml", "<!-- a --><a/>"));
+  g.LoadFromFile(dir.Write("b.xml", "<b/>"));
+  rtl::TMemoryStream out;
+  g.SaveToStream(out);
+  EXPECT_EQ(out.Data().find("<a"), std::string::npos);
+  EXPECT_NE(out.Data().find("<b/>"), std::string::npos);
+}
+
+TEST(SourceDocument, SaveWithLinkSetsItUnresolvedAndWithoutLinkKeepsTheDocument) {
+  TempDir dir;
+  TGenerateHTML g;
+  g.LoadFromFile(dir.Write("a.xml", "<?xml-stylesheet type=\"text/xsl\" href=\"own.xsl\"?><r/>"));
+  rtl::TMemoryStream untouched;
+  g.SaveToStream(untouched);
+  EXPECT_NE(untouched.Data().find("href=\"own.xsl\""), std::string::npos);
+
+  g.SetAddLink(true);
+  g.SetSchema("xsl/doc.xsl");
+  rtl::TMemoryStream linked;
+  g.SaveToStream(linked);
+  EXPECT_NE(linked.Data().find("<?xml-stylesheet type=\"text/xsl\" href=\"xsl/doc.xsl\"?>"),
+            std::string::npos);
+  EXPECT_EQ(linked.Data().find("own.xsl"), std::string::npos);
+
+  g.SetSchema("");
+  rtl::TMemoryStream nothing;
+  try {
+    g.SaveToStream(nothing);
+    ADD_FAILURE();
+  } catch (const rtl::Exception& e) {
+    EXPECT_EQ(e.Message(), "Незадана схема преобразования");
+  }
+  EXPECT_EQ(nothing.Data(), "");
+}
+
+TEST(SourceDocument, RoundTripChangesNothingButTheNewLink) {
+  TempDir dir;
+  std::string file = dir.Write("uDemo.xml", kUnit);
+  TGenerateHTML g;
+  g.SetSourceFile(file);
+  g.LoadFromFile();
+  g.SetAddLink(true);
+  g.SetSchema("../doc.xsl");
+  g.SaveToFile();
+  std::string saved = ReadFile(file);
+  // The library writes its own declaration (without the byte-order mark);
+  // everything after it is kept byte for byte, the new link included.
+  std::string body = kUnit.substr(kUnit.find("<!--"));
+  std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"../doc.xsl\"?>";
+  std::string expectedBody = body;
+  expectedBody.insert(expectedBody.find("<namespace"), link + "\n");
+  ASSERT_NE(saved.find("<!--"), std::string::npos) << saved;
+  EXPECT_EQ(saved.substr(saved.find("<!--")), expectedBody);
+  EXPECT_EQ(saved.find("&#"), std::string::npos);  // Cyrillic stays UTF-8 text
+}
+
+// A stream that fails after its first bytes.
+class FailingStream : public rtl::TStream {
+ public:
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  void Write(const void*, std::size_t count) override {
+    if ((written_ += count) > 16) throw rtl::EWriteError("Stream write error");
+  }
+
+ private:
+  std::size_t written_ = 0;
+};
+
+TEST(SourceDocument, FailedSaveLeavesTheSourceByteIdentical) {
+  TempDir dir;
+  std::string file = dir.Write("uDemo.xml", kUnit);
+  TGenerateHTML g;
+  g.SetSourceFile(file);
+  g.LoadFromFile();
+  FailingStream failing;
+  EXPECT_THROW(g.SaveToStream(failing), rtl::Exception);
+
+  // A folder where no temporary file can be created.
+  if (::geteuid() == 0) {
+    EXPECT_EQ(ReadFile(file), kUnit);
+    GTEST_SKIP() << "running as root: a read-only folder is writable all the same";
+  }
+  ::chmod(dir.path().c_str(), 0555);
+  try {
+    g.SaveToFile();
+    ADD_FAILURE();
+  } catch (const rtl::Exception& e) {
+    EXPECT_STREQ(e.ClassName(), "EFCreateError");
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(ReadFile(file), kUnit);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(SourceDocument, CreateDocumentKeepsAnExistingDocument) {
+  TGenerateHTML g;
+  xmlsvc::XmlDocument* first = &g.GetDocument();
+  EXPECT_EQ(&g.GetDocument(), first);
+  std::unique_ptr<xmlsvc::XmlDocument> doc = xmlsvc::XmlDocument::Create();
+  xmlsvc::XmlDocument* raw = doc.get();
+  doc->SetAsync(true);
+  g.CreateDocument(doc);
+  EXPECT_EQ(doc.get(), raw);
+  EXPECT_FALSE(doc->Async());
+}
+
+}  // namespace
