@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StylesheetLink, DocumentWithoutNodesIsNoXml) {
-  for (const std::string& text : {"", "plain text", "<r><unclosed></r>"}) {
+  for (const char* text : {"", "plain text", "<r><unclosed></r>"}) {
     auto doc = Parse(text);
     std::string href = "stale";
     xmlsvc::XmlNode node;

@@ -37,7 +37,7 @@ std::string Summary(int files, int ok, int errors) {
          "; ошибок - " + std::to_string(errors) + "\n";
 }
 
-testsupport::RunResult Run(const TempDir& dir, const std::vector<std::string>& args) {
+testsupport::RunResult RunIn(const TempDir& dir, const std::vector<std::string>& args) {
   RunOptions options;
   options.workDir = dir.path();
   return testsupport::RunVeltrane(args, options);
@@ -48,7 +48,7 @@ TEST(Conversion, ThreeFilesInOneFolder) {
   dir.Write("src/s.xsl", Stylesheet("page"));
   for (const char* name : {"a", "b", "c"})
     dir.Write(std::string("src/") + name + ".xml", Unit(name, "s.xsl"));
-  auto r = Run(dir, {"src/*.xml"});
+  auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out,
             "Source:\nsrc\na.xml -> a.html\nb.xml -> b.html\nc.xml -> c.html\n" + Summary(3, 3, 0));
   EXPECT_EQ(r.err, "");
@@ -63,7 +63,7 @@ TEST(Conversion, EachSubFolderGetsItsHeaderAndItsOwnRelativeStylesheet) {
   dir.Write("src/one/a.xml", Unit("a", "s.xsl"));
   dir.Write("src/two/b.xml", Unit("b", "s.xsl"));
   dir.Write("src/two/c.xml", Unit("c", "../one/s.xsl"));
-  auto r = Run(dir, {"src/*.xml"});
+  auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out,
             "Source:\nsrc/one\na.xml -> a.html\nSource:\nsrc/two\nb.xml -> b.html\n"
             "c.xml -> c.html\n" +
@@ -79,7 +79,7 @@ TEST(Conversion, OutputFolderIsAnnouncedOnce) {
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/sub/b.xml", Unit("b"));
   dir.MakeDir("out");
-  auto r = Run(dir, {"src/", "/t", "style.xsl", "/o", "out", "/e", ".htm"});
+  auto r = RunIn(dir, {"src/", "/t", "style.xsl", "/o", "out", "/e", ".htm"});
   // An empty mask matches names with a dot.
   EXPECT_EQ(r.out,
             "Source:\nsrc\nDestination:\nout\na.xml -> a.htm\nSource:\nsrc/sub\n"
@@ -97,7 +97,7 @@ TEST(Conversion, FailuresGiveTwoLinesAndNoHeader) {
   dir.Write("src/c.xml", Unit("c"));  // no link and no stylesheet for the run
   dir.Write("src/d.xml", Unit("d", "missing.xsl"));
   dir.Write("src/e.xml", Unit("e", "s.xsl"));
-  auto r = Run(dir, {"src/*.xml"});
+  auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out, "src/a.xml\n  Exception: " + std::string(kNotXml) +
                        "\nSource:\nsrc\nb.xml -> b.html\nsrc/c.xml\n"
                        "  Exception: Незадана схема преобразования\nsrc/d.xml\n"
@@ -114,7 +114,7 @@ TEST(Conversion, BatchModeWritesOnlyTheSummary) {
   dir.Write("s.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/b.xml", "<broken>");
-  auto r = Run(dir, {"/b", "src/*.xml", "/t", "s.xsl"});
+  auto r = RunIn(dir, {"/b", "src/*.xml", "/t", "s.xsl"});
   EXPECT_EQ(r.out, Summary(2, 1, 1));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(dir / "src/a.html"), "p:a");
@@ -123,7 +123,7 @@ TEST(Conversion, BatchModeWritesOnlyTheSummary) {
 TEST(Conversion, NothingMatchedGivesThreeZeros) {
   TempDir dir;
   dir.Write("src/a.txt", "text");
-  auto r = Run(dir, {"src/*.xml"});
+  auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out, Summary(0, 0, 0));
   EXPECT_EQ(r.exitCode, 0);
 }
@@ -133,7 +133,7 @@ TEST(Conversion, AddLinkWithRunStylesheetRewritesEachSource) {
   dir.Write("xsl/doc.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/b.xml", Unit("b", "old.xsl"));
-  auto r = Run(dir, {"src/*.xml", "/t", "xsl/doc.xsl", "/l"});
+  auto r = RunIn(dir, {"src/*.xml", "/t", "xsl/doc.xsl", "/l"});
   EXPECT_EQ(r.out, "Source:\nsrc\na.xml -> a.html\nb.xml -> b.html\n" + Summary(2, 2, 0));
   std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"xsl/doc.xsl\"?>\n";
   std::string expectedA = Unit("a");
@@ -150,7 +150,7 @@ TEST(Conversion, AddLinkWithoutRunStylesheetLeavesSourcesAlone) {
   dir.Write("src/s.xsl", Stylesheet("p"));
   std::string source = Unit("a", "s.xsl");
   dir.Write("src/a.xml", source);
-  auto r = Run(dir, {"src/a.xml", "/l"});
+  auto r = RunIn(dir, {"src/a.xml", "/l"});
   EXPECT_EQ(r.out, "Source:\nsrc\na.xml -> a.html\n" + Summary(1, 1, 0));
   EXPECT_EQ(ReadFile(dir / "src/a.xml"), source);
 }
@@ -163,7 +163,7 @@ TEST(Conversion, FailingTransformationLeavesNoOutput) {
             "</xsl:message></xsl:template></xsl:stylesheet>");
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/a.html", "an older page");
-  auto r = Run(dir, {"src/a.xml", "/t", "stop.xsl"});
+  auto r = RunIn(dir, {"src/a.xml", "/t", "stop.xsl"});
   EXPECT_EQ(r.out.rfind("src/a.xml\n  EOleException: ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("stopped here"), std::string::npos) << r.out;
   EXPECT_FALSE(PathExists(dir / "src/a.html"));
@@ -172,7 +172,7 @@ TEST(Conversion, FailingTransformationLeavesNoOutput) {
 TEST(Conversion, EmptyExtensionWritesNoOutput) {
   TempDir dir;
   dir.Write("src/a.xml", Unit("a"));
-  auto r = Run(dir, {"src/*.xml", "/e", "."});
+  auto r = RunIn(dir, {"src/*.xml", "/e", "."});
   EXPECT_EQ(r.out, "Source:\nsrc\na.xml -> \n" + Summary(1, 1, 0));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "src"),
                           std::filesystem::directory_iterator()),
@@ -184,7 +184,7 @@ TEST(Conversion, OutputNamingTheSourceFailsThatFileAndKeepsIt) {
   dir.Write("s.xsl", Stylesheet("p"));
   std::string source = Unit("a");
   dir.Write("src/a.xml", source);
-  auto r = Run(dir, {"src/*.xml", "/t", "s.xsl", "/e", "xml"});
+  auto r = RunIn(dir, {"src/*.xml", "/t", "s.xsl", "/e", "xml"});
   EXPECT_EQ(r.out, "src/a.xml\n  Exception: Результирующий файл совпадает с исходным src/a.xml\n" +
                        Summary(1, 0, 1));
   EXPECT_EQ(ReadFile(dir / "src/a.xml"), source);
@@ -200,7 +200,7 @@ TEST(Conversion, BadStylesheetsFailOnlyTheirFiles) {
   dir.Write("src/a.xml", Unit("a", "broken.xsl"));
   dir.Write("src/b.xml", Unit("b", "unknown.xsl"));
   dir.Write("src/c.xml", Unit("c", "s.xsl"));
-  auto r = Run(dir, {"src/*.xml"});
+  auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out.rfind("src/a.xml\n  EOleException: ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("src/b.xml\n  EOleException: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("c.xml -> c.html\n" + Summary(3, 1, 2)), std::string::npos) << r.out;
@@ -216,7 +216,7 @@ TEST(Conversion, OutputFolderWithoutWritePermission) {
   std::string out = dir.MakeDir("out");
   std::filesystem::permissions(
       out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  auto r = Run(dir, {"src/*.xml", "/t", "s.xsl", "/o", "out"});
+  auto r = RunIn(dir, {"src/*.xml", "/t", "s.xsl", "/o", "out"});
   EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
                        "/out/a.html\". Permission denied\n" + Summary(1, 0, 1));
 }

@@ -28,7 +28,7 @@ TEST(Keys, FindKeyRecognisesSlashAndOneLetterInAnyCase) {
 TEST(Keys, FindKeyRejectsUnknownLetterNamingItAsTyped) {
   // Only the Latin letters fold: a Cyrillic or multi-byte second character
   // is no two-character key at all.
-  for (const std::string& arg : {"/x", "/X", "//", "/1"}) {
+  for (const std::string arg : {"/x", "/X", "//", "/1"}) {
     try {
       FindKey({arg}, 1);
       ADD_FAILURE() << arg;
