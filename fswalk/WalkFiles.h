@@ -23,9 +23,8 @@ enum FileAttribute : int {
 // start folder, its last-write time (100-nanosecond intervals since
 // 1601-01-01 UTC; the reference is valid during the call only) and its size.
 // Returning false stops the walk. An empty function is never called.
-using FileFoundCallback =
-    std::function<bool(const std::string& fileName, const std::int64_t& lastWriteTime,
-                       std::int64_t size)>;
+using FileFoundCallback = std::function<bool(const std::string& fileName,
+                                             const std::int64_t& lastWriteTime, std::int64_t size)>;
 
 // Walks `folder` and every folder below it. Returns true when the walk ran to
 // its end, false when the callback stopped it. Throws rtl::EOSError when the
