@@ -53,14 +53,21 @@ class DirListing {
   // Valid after a successful Open until Close.
   FolderId Id() const { return id_; }
 
+  struct ReadOptions {
+    // Keep the folder open after reading while it has sub-folders, so that
+    // they can be opened through it.
+    bool keepOpen = false;
+    // Ask the file system for the size, last-write time and read-only bit of
+    // every kept entry. Without it only links, and entries whose kind the
+    // listing does not tell, carry them; the others carry zeros.
+    bool details = true;
+  };
+
   // Reads the opened folder in full. An entry that carries the hidden or the
   // folder attribute is kept only when `attributes` holds that bit. Files are
   // kept when `selector` picks them; FIFOs, sockets, devices and dangling
-  // links never are. When `keepOpen` is false, or nothing was kept that could
-  // be entered, the folder is closed at once; else it stays open so that its
-  // sub-folders can be opened through it. A read that fails ends the listing
-  // where it stands.
-  void Read(int attributes, FileSelector& selector, bool keepOpen);
+  // links never are. A read that fails ends the listing where it stands.
+  void Read(int attributes, FileSelector& selector, const ReadOptions& options);
 
   std::size_t Count() const { return records_.size(); }
   ListedEntry Entry(std::size_t index) const;

@@ -84,7 +84,7 @@ bool DirListing::Adopt(int fd) noexcept {
   return true;
 }
 
-void DirListing::Read(int attributes, FileSelector& selector, bool keepOpen) {
+void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions& options) {
   names_.clear();
   records_.clear();
   if (fd_ < 0) return;
@@ -99,34 +99,45 @@ void DirListing::Read(int attributes, FileSelector& selector, bool keepOpen) {
       const char* name = dirent->d_name;
       const std::size_t length = std::strlen(name);
       if (name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.'))) continue;
-
       int entryAttributes = name[0] == '.' ? faHidden : 0;
       if ((entryAttributes & faHidden) && !(attributes & faHidden)) continue;
-      const unsigned char type = dirent->d_type;
-      if (type != DT_REG && type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) continue;
-      if (type == DT_DIR && !(attributes & faDirectory)) continue;
-      // Plain files are chosen by name before any details are fetched.
-      const bool selected = type == DT_REG && selector.Select({name, length});
-      if (type == DT_REG && !selected) continue;
 
+      const unsigned char type = dirent->d_type;
+      bool folder;
       struct stat st;
-      if (::fstatat(fd_, name, &st, 0) != 0) continue;  // gone, or a dangling link
-      std::int64_t size = 0;
-      if (S_ISDIR(st.st_mode)) {
-        if (!(attributes & faDirectory)) continue;
-        entryAttributes |= faDirectory;
-        anyFolder = true;
-      } else if (S_ISREG(st.st_mode)) {
-        if (!selected && !selector.Select({name, length})) continue;
-        size = static_cast<std::int64_t>(st.st_size);
+      bool haveStat = false;
+      if (type == DT_DIR || type == DT_REG) {
+        // The listing tells the kind: files are chosen by name before the
+        // file system is asked anything more.
+        folder = type == DT_DIR;
+        if (folder ? !(attributes & faDirectory) : !selector.Select({name, length})) continue;
+        if (options.details) {
+          if (::fstatat(fd_, name, &st, 0) != 0) continue;  // gone meanwhile
+          if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
+          haveStat = true;
+        }
+      } else if (type == DT_LNK || type == DT_UNKNOWN) {
+        if (::fstatat(fd_, name, &st, 0) != 0) continue;  // a dangling link
+        folder = S_ISDIR(st.st_mode);
+        if (!folder && !S_ISREG(st.st_mode)) continue;  // leads to a FIFO, socket or device
+        if (folder ? !(attributes & faDirectory) : !selector.Select({name, length})) continue;
+        haveStat = true;
       } else {
         continue;  // FIFOs, sockets and devices: opening one could block
       }
-      if (!(st.st_mode & S_IWUSR)) entryAttributes |= faReadOnly;
 
-      records_.push_back({static_cast<std::uint32_t>(names_.size()),
-                          static_cast<std::uint32_t>(length), entryAttributes, size,
-                          ToFileTime(st.st_mtim)});
+      Record record{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(length),
+                    entryAttributes, 0, 0};
+      if (folder) {
+        record.attributes |= faDirectory;
+        anyFolder = true;
+      }
+      if (haveStat) {
+        if (!(st.st_mode & S_IWUSR)) record.attributes |= faReadOnly;
+        if (!folder) record.size = static_cast<std::int64_t>(st.st_size);
+        record.lastWriteTime = ToFileTime(st.st_mtim);
+      }
+      records_.push_back(record);
       names_.append(name, length + 1);  // with its '\0', for openat
     }
   }
@@ -135,7 +146,7 @@ void DirListing::Read(int attributes, FileSelector& selector, bool keepOpen) {
     return std::string_view(names + a.nameOffset, a.nameLength) <
            std::string_view(names + b.nameOffset, b.nameLength);
   });
-  if (!keepOpen || !anyFolder) ReleaseDescriptor();
+  if (!options.keepOpen || !anyFolder) ReleaseDescriptor();
 }
 
 ListedEntry DirListing::Entry(std::size_t index) const {

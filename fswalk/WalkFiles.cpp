@@ -45,8 +45,8 @@ class MaskSelector final : public FileSelector {
 // The state of one walk: a stack of open folder levels, innermost last.
 class FolderWalk {
  public:
-  FolderWalk(int attributes, MaskSelector& selector, const FileFoundCallback& callback)
-      : attributes_(attributes), selector_(selector), callback_(callback) {}
+  FolderWalk(int attributes, MaskSelector& selector, bool details)
+      : attributes_(attributes), selector_(selector), details_(details) {}
 
   // Closes whatever is still open, innermost first, whichever way the walk
   // ended.
@@ -57,8 +57,10 @@ class FolderWalk {
   FolderWalk(const FolderWalk&) = delete;
   FolderWalk& operator=(const FolderWalk&) = delete;
 
-  // Returns false when the callback stopped the walk.
-  bool Run(const std::string& start) {
+  // Calls report(path, entry) for every matching file; returns false as
+  // soon as a call does.
+  template <typename Report>
+  bool Run(const std::string& start, const Report& report) {
     path_ = start;
     EnterFolder(0);
     while (depth_ > 0) {
@@ -76,10 +78,7 @@ class FolderWalk {
         EnterFolder(index);
         continue;
       }
-      if (callback_) {
-        const std::int64_t lastWriteTime = entry.lastWriteTime;
-        if (!callback_(path_, lastWriteTime, entry.size)) return false;
-      }
+      if (!report(path_, entry)) return false;
     }
     return true;
   }
@@ -103,7 +102,8 @@ class FolderWalk {
       if (IsOnStack(level.listing.Id())) {
         level.listing.Close();  // a link back into the walk: entering it would never end
       } else {
-        level.listing.Read(attributes_, selector_, depth_ < kMaxHeldFolders);
+        level.listing.Read(attributes_, selector_,
+                           {.keepOpen = depth_ < kMaxHeldFolders, .details = details_});
       }
     }
     level.next = 0;
@@ -123,7 +123,7 @@ class FolderWalk {
 
   const int attributes_;
   MaskSelector& selector_;
-  const FileFoundCallback& callback_;
+  const bool details_;
   // Levels beyond depth_ are kept for their buffers.
   std::vector<Level> levels_;
   std::size_t depth_ = 0;
@@ -131,10 +131,11 @@ class FolderWalk {
   std::string path_;
 };
 
-}  // namespace
-
-bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
-               const FileFoundCallback& callback) {
+// Checks the start folder, compiles the mask and walks; `details` tells
+// whether files need their size and time.
+template <typename Report>
+bool Walk(const std::string& folder, const std::string& mask, int attributes, bool details,
+          const Report& report) {
   const std::string lowerMask = LowerCaseUtf8(mask);
 
   // "docs/" walks as "docs"; "/" stays the root.
@@ -146,8 +147,27 @@ bool WalkFiles(const std::string& folder, const std::string& mask, int attribute
 
   const Mask compiled(mask.empty() ? std::string("*.*") : mask);
   MaskSelector selector(compiled, lowerMask);
-  FolderWalk walk(attributes, selector, callback);
-  return walk.Run(start);
+  FolderWalk walk(attributes, selector, details);
+  return walk.Run(start, report);
+}
+
+}  // namespace
+
+bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
+               const FileFoundCallback& callback) {
+  return Walk(folder, mask, attributes, true,
+              [&](const std::string& path, const ListedEntry& entry) {
+                if (!callback) return true;
+                const std::int64_t lastWriteTime = entry.lastWriteTime;
+                return callback(path, lastWriteTime, entry.size);
+              });
+}
+
+bool WalkFileNames(const std::string& folder, const std::string& mask, int attributes,
+                   const FileNameCallback& callback) {
+  return Walk(folder, mask, attributes, false, [&](const std::string& path, const ListedEntry&) {
+    return !callback || callback(path);
+  });
 }
 
 }  // namespace fswalk

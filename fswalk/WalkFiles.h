@@ -32,4 +32,13 @@ using FileFoundCallback = std::function<bool(const std::string& fileName,
 bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
                const FileFoundCallback& callback);
 
+// Called once per matching file with its path only.
+using FileNameCallback = std::function<bool(const std::string& fileName)>;
+
+// The same walk as WalkFiles (order, names, result and faults alike) for a
+// caller that needs no sizes or times: the file system is then not asked
+// about each matching file, which is most of a walk's cost in a large tree.
+bool WalkFileNames(const std::string& folder, const std::string& mask, int attributes,
+                   const FileNameCallback& callback);
+
 }  // namespace fswalk

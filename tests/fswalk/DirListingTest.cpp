@@ -41,7 +41,7 @@ TEST(WalkListing, KeepsFoldersAndSelectedFilesSortedByBytesWithAttributes) {
   DirListing listing;
   ASSERT_TRUE(listing.Open(dir.path()));
   RecordingSelector selector;
-  listing.Read(fswalk::faAnyFile, selector, false);
+  listing.Read(fswalk::faAnyFile, selector, {});
 
   const struct {
     std::string name;
@@ -71,7 +71,7 @@ TEST(WalkListing, AttributeSetHoldsBackHiddenEntriesAndFolders) {
     DirListing listing;
     EXPECT_TRUE(listing.Open(dir.path()));
     RecordingSelector selector;
-    listing.Read(attributes, selector, false);
+    listing.Read(attributes, selector, {});
     std::vector<std::string> out;
     for (std::size_t i = 0; i < listing.Count(); ++i) out.emplace_back(listing.Entry(i).name);
     return out;
@@ -81,6 +81,27 @@ TEST(WalkListing, AttributeSetHoldsBackHiddenEntriesAndFolders) {
   EXPECT_EQ(names(fswalk::faDirectory), (Names{"plain", "sub"}));
   EXPECT_EQ(names(fswalk::faHidden), (Names{".dot", "plain"}));
   EXPECT_EQ(names(fswalk::faReadOnly | fswalk::faArchive), (Names{"plain"}));
+}
+
+TEST(WalkListing, WithoutDetailsOnlyLinksAreAskedAbout) {
+  TempDir dir;
+  dir.Write("plain.txt", "1234");
+  const std::string readOnly = dir.Write("ro.txt", "");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(::symlink("plain.txt", (dir / "link.txt").c_str()), 0);
+  dir.MakeDir("sub");
+  DirListing listing;
+  ASSERT_TRUE(listing.Open(dir.path()));
+  RecordingSelector selector;
+  listing.Read(fswalk::faAnyFile, selector, {.keepOpen = false, .details = false});
+  ASSERT_EQ(listing.Count(), 4u);
+  EXPECT_EQ(listing.Entry(0).name, "link.txt");
+  EXPECT_EQ(listing.Entry(0).size, 4);  // the link had to be followed anyway
+  EXPECT_EQ(listing.Entry(1).name, "plain.txt");
+  EXPECT_EQ(listing.Entry(1).size, 0);
+  EXPECT_EQ(listing.Entry(1).lastWriteTime, 0);
+  EXPECT_EQ(listing.Entry(2).attributes, 0);  // ro.txt: not asked
+  EXPECT_EQ(listing.Entry(3).attributes, fswalk::faDirectory);
 }
 
 TEST(WalkListing, FolderHasOneIdentityHoweverItIsReached) {

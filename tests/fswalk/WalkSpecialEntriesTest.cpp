@@ -16,6 +16,7 @@
 
 #include "fswalk/WalkFiles.h"
 #include "fswalk/WalkTestSupport.h"
+#include "rtl/Exceptions.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -205,6 +206,38 @@ TEST(WalkFiles, WalksATreeDeeperThanAThousandLevelsOnASmallStack) {
   ::pthread_attr_destroy(&attr);
   ASSERT_TRUE(walk.done);
   EXPECT_EQ(walk.names, expected);
+}
+
+TEST(WalkFiles, NamesOnlyWalkReportsWhatTheFullWalkReports) {
+  TempDir dir;
+  dir.Write("a.xml", "");
+  dir.Write(".hidden/b.xml", "");
+  dir.Write("sub/c.xml", "");
+  dir.Write("sub/skip.txt", "");
+  ASSERT_EQ(::mkfifo((dir / "sub/pipe.xml").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("../a.xml", (dir / "sub/link.xml").c_str()), 0);
+  ASSERT_EQ(::symlink("sub", (dir / "linked").c_str()), 0);
+  ASSERT_EQ(::symlink("..", (dir / "sub/up").c_str()), 0);
+
+  for (const int attributes : {int{faAnyFile}, faAnyFile & ~fswalk::faHidden, 0}) {
+    Names names;
+    EXPECT_TRUE(
+        fswalk::WalkFileNames(dir.path(), "*.XML", attributes, [&](const std::string& name) {
+          names.push_back(name);
+          return true;
+        }));
+    EXPECT_EQ(names, WalkNames(dir.path(), "*.XML", attributes)) << attributes;
+  }
+
+  Names first;
+  EXPECT_FALSE(fswalk::WalkFileNames(dir.path(), "*.xml", faAnyFile, [&](const std::string& n) {
+    first.push_back(n);
+    return false;
+  }));
+  EXPECT_EQ(first, Names{dir / ".hidden/b.xml"});
+  EXPECT_TRUE(fswalk::WalkFileNames(dir.path(), "*.xml", faAnyFile, fswalk::FileNameCallback{}));
+  EXPECT_THROW(fswalk::WalkFileNames(dir / "missing", "*.xml", faAnyFile, {}), rtl::EOSError);
+  EXPECT_THROW(fswalk::WalkFileNames(dir.path(), "[]", faAnyFile, {}), rtl::EMaskException);
 }
 
 }  // namespace
