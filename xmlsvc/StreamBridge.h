@@ -1,0 +1,27 @@
+// Read and write callbacks that let libxml2 work on an rtl::TStream. A
+// stream that throws is reported to the library as an I/O error and its
+// message is kept, so that the call can fail with the stream's own text.
+#pragma once
+
+#include <string>
+
+namespace rtl {
+class TStream;
+}
+
+namespace xmlsvc::detail {
+
+struct StreamBridge {
+  explicit StreamBridge(rtl::TStream& stream) : stream(stream) {}
+
+  rtl::TStream& stream;
+  bool failed = false;
+  std::string failure;
+
+  static int Read(void* context, char* buffer, int length);
+  static int Write(void* context, const char* buffer, int length);
+  // Throws rtl::EOleException with the stream's message when it failed.
+  void ThrowIfFailed() const;
+};
+
+}  // namespace xmlsvc::detail
