@@ -1,5 +1,7 @@
 #include "xmlsvc/StreamBridge.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "rtl/Exceptions.h"
@@ -31,9 +33,28 @@ int Guarded(StreamBridge& bridge, const char* fallback, Operation operation) {
 
 }  // namespace
 
+const std::string& StreamBridge::Peek(std::size_t count) {
+  while (!failed && peeked.size() < count) {
+    char buffer[16];
+    std::size_t wanted = std::min(sizeof buffer, count - peeked.size());
+    int got = Guarded(*this, ::msg::SReadError,
+                      [&] { return static_cast<int>(stream.Read(buffer, wanted)); });
+    if (got <= 0) break;
+    peeked.append(buffer, static_cast<std::size_t>(got));
+  }
+  return peeked;
+}
+
 int StreamBridge::Read(void* context, char* buffer, int length) {
   auto& bridge = *static_cast<StreamBridge*>(context);
   if (length <= 0) return 0;
+  if (bridge.peekedUsed < bridge.peeked.size()) {
+    std::size_t n =
+        std::min(static_cast<std::size_t>(length), bridge.peeked.size() - bridge.peekedUsed);
+    std::memcpy(buffer, bridge.peeked.data() + bridge.peekedUsed, n);
+    bridge.peekedUsed += n;
+    return static_cast<int>(n);
+  }
   return Guarded(bridge, ::msg::SReadError, [&] {
     return static_cast<int>(bridge.stream.Read(buffer, static_cast<std::size_t>(length)));
   });

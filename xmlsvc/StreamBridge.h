@@ -3,6 +3,7 @@
 // message is kept, so that the call can fail with the stream's own text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace rtl {
@@ -17,6 +18,11 @@ struct StreamBridge {
   rtl::TStream& stream;
   bool failed = false;
   std::string failure;
+  std::string peeked;
+  std::size_t peekedUsed = 0;
+
+  // Reads up to `count` bytes ahead; Read hands them out again first.
+  const std::string& Peek(std::size_t count);
 
   static int Read(void* context, char* buffer, int length);
   static int Write(void* context, const char* buffer, int length);

@@ -15,6 +15,23 @@
 #include "xmlsvc/XmlServices.h"
 
 namespace xmlsvc {
+namespace {
+
+// UTF-16 text without a byte-order mark and without an XML declaration is
+// not recognised by libxml2, which then takes it for UTF-8; a first
+// character '<' tells the byte order.
+const char* Utf16WithoutMark(const std::string& start) {
+  if (start.size() < 4) return nullptr;
+  if (start[0] == '<' && start[1] == '\0' && start[2] != '\0' && start[3] == '\0') {
+    return "UTF-16LE";
+  }
+  if (start[0] == '\0' && start[1] == '<' && start[2] == '\0' && start[3] != '\0') {
+    return "UTF-16BE";
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 using detail::DocPtr;
 using detail::ErrorScope;
@@ -76,11 +93,13 @@ void XmlDocument::Load(rtl::TStream& stream, const std::string& baseUrl) {
   impl_->Clear();
   ErrorScope scope;
   detail::StreamBridge bridge(stream);
+  const char* encoding = Utf16WithoutMark(bridge.Peek(4));
+  bridge.ThrowIfFailed();
   xmlParserCtxtPtr parser = impl_->parser.get();
   // The context is reset by the read; the stream is read in the library's
   // chunks and never closed here.
   DocPtr doc(xmlCtxtReadIO(parser, detail::StreamBridge::Read, nullptr, &bridge,
-                           baseUrl.empty() ? nullptr : baseUrl.c_str(), nullptr,
+                           baseUrl.empty() ? nullptr : baseUrl.c_str(), encoding,
                            detail::kParseOptions));
   bridge.ThrowIfFailed();
   if (parser->errNo == XML_ERR_NO_MEMORY) scope.Fail();
