@@ -17,15 +17,17 @@
 namespace xmlsvc {
 namespace {
 
-// UTF-16 text without a byte-order mark and without an XML declaration is
-// not recognised by libxml2, which then takes it for UTF-8; a first
-// character '<' tells the byte order.
+// UTF-16 text that starts with neither a byte-order mark nor an XML
+// declaration is taken for UTF-8 by libxml2 and does not parse; a first
+// character '<' followed by a name tells the byte order.
 const char* Utf16WithoutMark(const std::string& start) {
   if (start.size() < 4) return nullptr;
-  if (start[0] == '<' && start[1] == '\0' && start[2] != '\0' && start[3] == '\0') {
+  if (start[0] == '<' && start[1] == '\0' && start[2] != '\0' && start[2] != '?' &&
+      start[3] == '\0') {
     return "UTF-16LE";
   }
-  if (start[0] == '\0' && start[1] == '<' && start[2] == '\0' && start[3] != '\0') {
+  if (start[0] == '\0' && start[1] == '<' && start[2] == '\0' && start[3] != '\0' &&
+      start[3] != '?') {
     return "UTF-16BE";
   }
   return nullptr;

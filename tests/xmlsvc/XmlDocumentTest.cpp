@@ -42,6 +42,8 @@ TEST(XmlDocumentRoundTrip, SavesWhatWasRead) {
       {"byte-order mark dropped, rest kept", "\xEF\xBB\xBF" + delphiDoc, delphiDoc},
       {"no declaration: UTF-8 text, not references", "<d>Привет</d>",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<d>Привет</d>\n"},
+      {"utf-16 stays utf-16",
+       xmlsvctest::Utf16Le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<d>Ж</d>\n"), ""},
       {"windows-1251 stays windows-1251",
        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<d>\xCF\xF0\xE8\xE2\xE5\xF2</d>\n", ""},
       {"internal subset kept, entity expanded",
@@ -96,26 +98,14 @@ TEST(XmlDocumentLoad, EachLoadReplacesTheWholeContent) {
 // The scratch document that reads a stylesheet link gets UTF-16 text
 // without a byte-order mark or declaration.
 TEST(XmlDocumentLoad, Utf16WithoutByteOrderMarkIsRead) {
-  const std::string text = "<xml-stylesheet type=\"text/xsl\" href=\"Папка/a.xsl\" />";
-  const char32_t folder[] = U"Папка";
-  for (bool bigEndian : {false, true}) {
-    std::string utf16;
-    auto put = [&](char16_t unit) {
-      char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
-      utf16 += bigEndian ? high : low;
-      utf16 += bigEndian ? low : high;
-    };
-    for (std::size_t i = 0; i < text.size();) {
-      if (text.compare(i, 10, "Папка") == 0) {
-        for (char32_t c : std::u32string(folder)) put(static_cast<char16_t>(c));
-        i += 10;
-      } else {
-        put(static_cast<unsigned char>(text[i++]));
-      }
-    }
-    auto doc = LoadText(utf16);
+  const std::string le =
+      xmlsvctest::Utf16Le("<xml-stylesheet type=\"text/xsl\" href=\"Папка/a.xsl\" />", false);
+  std::string be;
+  for (std::size_t i = 0; i + 1 < le.size(); i += 2) be += std::string{le[i + 1], le[i]};
+  for (const std::string* text : {&le, static_cast<const std::string*>(&be)}) {
+    auto doc = LoadText(*text);
     xmlsvc::XmlNode element = doc->FirstChild();
-    ASSERT_TRUE(element) << bigEndian;
+    ASSERT_TRUE(element) << (text == &be ? "big-endian" : "little-endian");
     EXPECT_EQ(element.NodeName(), "xml-stylesheet");
     EXPECT_EQ(element.Attributes().Item(1).NodeValue(), "Папка/a.xsl");
   }

@@ -67,6 +67,20 @@ std::string Transform(xmlsvc::XslTemplate& stylesheet, const std::string& input)
   return output.Data();
 }
 
+std::string Utf16Le(const std::string& utf8, bool mark) {
+  std::string out = mark ? "\xFF\xFE" : "";
+  for (std::size_t i = 0; i < utf8.size();) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    int extra = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    unsigned code = extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
+    i += 1 + extra;
+    out += static_cast<char>(code & 0xFF);
+    out += static_cast<char>(code >> 8);
+  }
+  return out;
+}
+
 std::size_t BrokenStream::Read(void* buffer, std::size_t count) {
   if (position_ >= limit_) throw rtl::EReadError(msg::SReadError);
   std::size_t n = std::min({count, data_.size() - position_, limit_ - position_});

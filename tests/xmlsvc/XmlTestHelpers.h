@@ -36,6 +36,10 @@ std::string OleFailure(Action action) {
   return "(no exception)";
 }
 
+// UTF-8 text (Basic Multilingual Plane only) as UTF-16LE, with the
+// byte-order mark when `mark` is set.
+std::string Utf16Le(const std::string& utf8, bool mark = true);
+
 // A stream that fails after `limit` bytes read or written.
 class BrokenStream final : public rtl::TStream {
  public:

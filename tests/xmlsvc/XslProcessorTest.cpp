@@ -14,6 +14,7 @@ using xmlsvctest::LoadText;
 using xmlsvctest::OleFailure;
 using xmlsvctest::SaveText;
 using xmlsvctest::Transform;
+using xmlsvctest::Utf16Le;
 
 std::string Sheet(const std::string& body, const std::string& extraNamespaces = std::string()) {
   return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
@@ -149,22 +150,6 @@ TEST(XslProcessor, FailingOutputStreamFailsTheTransformation) {
   processor->SetInput(*doc);
   processor->SetOutput(output);
   EXPECT_EQ(OleFailure([&] { processor->Transform(); }), "Stream write error");
-}
-
-// A small writer of UTF-16LE for the expected bytes.
-std::string Utf16Le(const std::string& utf8) {
-  std::string out = "\xFF\xFE";
-  for (std::size_t i = 0; i < utf8.size();) {
-    unsigned char c = utf8[i];
-    unsigned code = c;
-    int extra = c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) code = c & (extra == 2 ? 0x0F : 0x1F);
-    for (int k = 1; k <= extra; ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
-    i += 1 + extra;
-    out += static_cast<char>(code & 0xFF);
-    out += static_cast<char>(code >> 8);
-  }
-  return out;
 }
 
 TEST(XslProcessor, OutputEncodings) {
