@@ -1,0 +1,173 @@
+#include "fswalk/WalkFiles.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "fswalk/DirListing.h"
+#include "fswalk/LowerCase.h"
+#include "fswalk/Mask.h"
+#include "rtl/Exceptions.h"
+#include "rtl/FileSystem.h"
+#include "rtl/Format.h"
+#include "rtl/Messages.h"
+#include "rtl/Paths.h"
+
+namespace fswalk {
+
+namespace {
+
+// Folders this close to the start keep their listing open so that their
+// sub-folders are opened relative to them; deeper ones are opened by path,
+// which keeps the number of open descriptors bounded however deep the tree.
+constexpr std::size_t kMaxHeldFolders = 128;
+
+// A file matches when its lower-cased name equals the lower-cased mask, or
+// when the compiled mask accepts the name as listed.
+class MaskSelector final : public FileSelector {
+ public:
+  MaskSelector(const Mask& mask, const std::string& lowerMask)
+      : mask_(mask), lowerMask_(lowerMask) {}
+
+  bool Select(std::string_view name) override {
+    if (mask_.Matches(name)) return true;
+    if (lowerMask_.empty()) return false;
+    LowerCaseUtf8(name, lowerName_);
+    return lowerName_ == lowerMask_;
+  }
+
+ private:
+  const Mask& mask_;
+  const std::string& lowerMask_;
+  std::string lowerName_;
+};
+
+// The state of one walk: a stack of open folder levels, innermost last.
+class FolderWalk {
+ public:
+  FolderWalk(int attributes, MaskSelector& selector, bool details)
+      : attributes_(attributes), selector_(selector), details_(details) {}
+
+  // Closes whatever is still open, innermost first, whichever way the walk
+  // ended.
+  ~FolderWalk() {
+    while (depth_ > 0) levels_[--depth_].listing.Close();
+  }
+
+  FolderWalk(const FolderWalk&) = delete;
+  FolderWalk& operator=(const FolderWalk&) = delete;
+
+  // Calls report(path, entry) for every matching file; returns false as
+  // soon as a call does.
+  template <typename Report>
+  bool Run(const std::string& start, const Report& report) {
+    path_ = start;
+    EnterFolder(0);
+    while (depth_ > 0) {
+      Level& level = levels_[depth_ - 1];
+      if (level.next == level.listing.Count()) {
+        LeaveFolder();
+        continue;
+      }
+      const std::size_t index = level.next++;
+      const ListedEntry entry = level.listing.Entry(index);
+      path_.resize(level.prefixLength);
+      path_.append(entry.name);
+      if (entry.attributes & faDirectory) {
+        // Pre-order: the whole sub-tree comes before the next entry here.
+        EnterFolder(index);
+        continue;
+      }
+      if (!report(path_, entry)) return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Level {
+    DirListing listing;
+    std::size_t next = 0;          // the next entry to examine
+    std::size_t prefixLength = 0;  // the folder's path and its separator in path_
+  };
+
+  // Pushes a level for the folder whose path is in path_ and that the level
+  // above (if any) lists at `index`.
+  void EnterFolder(std::size_t index) {
+    if (depth_ == levels_.size()) levels_.emplace_back();
+    Level& level = levels_[depth_];
+    const bool opened =
+        depth_ == 0 ? level.listing.Open(path_)
+                    : level.listing.OpenSubFolder(levels_[depth_ - 1].listing, index, path_);
+    if (opened) {
+      if (IsOnStack(level.listing.Id())) {
+        level.listing.Close();  // a link back into the walk: entering it would never end
+      } else {
+        level.listing.Read(attributes_, selector_,
+                           {.keepOpen = depth_ < kMaxHeldFolders, .details = details_});
+      }
+    }
+    level.next = 0;
+    if (path_.empty() || path_.back() != rtl::kPathDelim) path_ += rtl::kPathDelim;
+    level.prefixLength = path_.size();
+    ++depth_;
+  }
+
+  void LeaveFolder() { levels_[--depth_].listing.Close(); }
+
+  bool IsOnStack(const FolderId& id) const {
+    for (std::size_t i = 0; i < depth_; ++i) {
+      if (levels_[i].listing.Id() == id) return true;
+    }
+    return false;
+  }
+
+  const int attributes_;
+  MaskSelector& selector_;
+  const bool details_;
+  // Levels beyond depth_ are kept for their buffers.
+  std::vector<Level> levels_;
+  std::size_t depth_ = 0;
+  // The path being examined; the callback gets it as the file name.
+  std::string path_;
+};
+
+// Checks the start folder, compiles the mask and walks; `details` tells
+// whether files need their size and time.
+template <typename Report>
+bool Walk(const std::string& folder, const std::string& mask, int attributes, bool details,
+          const Report& report) {
+  const std::string lowerMask = LowerCaseUtf8(mask);
+
+  // "docs/" walks as "docs"; "/" stays the root.
+  std::string start = folder;
+  if (start.size() > 1 && start.back() == rtl::kPathDelim) start.pop_back();
+  if (!rtl::DirectoryExists(start)) {
+    throw rtl::EOSError(rtl::Format(msg::SPathNotFound, {start}));
+  }
+
+  const Mask compiled(mask.empty() ? std::string("*.*") : mask);
+  MaskSelector selector(compiled, lowerMask);
+  FolderWalk walk(attributes, selector, details);
+  return walk.Run(start, report);
+}
+
+}  // namespace
+
+bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
+               const FileFoundCallback& callback) {
+  return Walk(folder, mask, attributes, true,
+              [&](const std::string& path, const ListedEntry& entry) {
+                if (!callback) return true;
+                const std::int64_t lastWriteTime = entry.lastWriteTime;
+                return callback(path, lastWriteTime, entry.size);
+              });
+}
+
+bool WalkFileNames(const std::string& folder, const std::string& mask, int attributes,
+                   const FileNameCallback& callback) {
+  return Walk(folder, mask, attributes, false, [&](const std::string& path, const ListedEntry&) {
+    return !callback || callback(path);
+  });
+}
+
+}  // namespace fswalk

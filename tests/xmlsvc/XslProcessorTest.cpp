@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LocalListener.h"
+#include "XmlTestHelpers.h"
+#include "support/TempDir.h"
+#include "xmlsvc/XmlServices.h"
+
+namespace {
+
+using xmlsvctest::Compile;
+using xmlsvctest::LoadText;
+using xmlsvctest::OleFailure;
+using xmlsvctest::SaveText;
+using xmlsvctest::Transform;
+using xmlsvctest::Utf16Le;
+
+std::string Sheet(const std::string& body, const std::string& extraNamespaces = std::string()) {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
+         extraNamespaces + ">" + body + "</xsl:stylesheet>";
+}
+
+TEST(XslProcessor, TransformsIntoTheStream) {
+  auto xsl = Compile(
+      Sheet("<xsl:output method=\"html\" encoding=\"utf-8\"/>"
+            "<xsl:template match=\"/\"><html><body><h1><xsl:value-of select=\"/class/@name\"/></h1>"
+            "<p><xsl:value-of select=\"/class/summary\"/></p></body></html></xsl:template>"));
+  std::string output =
+      Transform(*xsl,
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                "<class name=\"TForm1\"><summary>Главная форма &amp; всё</summary></class>");
+  EXPECT_EQ(output,
+            "<html><body>\n<h1>TForm1</h1>\n<p>Главная форма &amp; всё</p>\n</body></html>\n");
+}
+
+TEST(XslProcessor, ReusedForManyInputsAndOutlivesItsTemplate) {
+  auto xsl = Compile(
+      Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">[<xsl:value-of select=\".\"/>]"
+            "</xsl:template>"));
+  auto processor = xsl->CreateProcessor();
+  xsl.reset();
+  auto doc = xmlsvc::XmlDocument::Create();
+  for (const char* text : {"one", "two"}) {
+    LoadText(*doc, std::string("<a>") + text + "</a>");
+    rtl::TMemoryStream output;
+    processor->Reset();
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    EXPECT_EQ(output.Data(), std::string("[") + text + "]");
+  }
+  processor->Reset();
+  EXPECT_EQ(OleFailure([&] { processor->Transform(); }),
+            "The transformation has no input document");
+  processor->SetInput(*doc);
+  EXPECT_EQ(OleFailure([&] { processor->Transform(); }), "The transformation has no output stream");
+  LoadText(*doc, "not xml");
+  rtl::TMemoryStream output;
+  processor->SetOutput(output);
+  EXPECT_EQ(OleFailure([&] { processor->Transform(); }),
+            "The transformation has no input document");
+}
+
+TEST(XslProcessor, FailingTransformationsCarryTheLibrarysText) {
+  const struct {
+    const char* name;
+    std::string stylesheet;
+    const char* expected;
+  } cases[] = {
+      {"message that terminates",
+       Sheet("<xsl:template match=\"/\"><r><xsl:message>first note</xsl:message>"
+             "<xsl:message terminate=\"yes\">Остановлено</xsl:message></r></xsl:template>"),
+       "first note; Остановлено"},
+      {"undeclared variable",
+       Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"$nowhere\"/></xsl:template>"),
+       "Variable 'nowhere' has not been declared"},
+      {"unknown function",
+       Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"f:g()\" xmlns:f=\"urn:f\"/>"
+             "</xsl:template>"),
+       "runtime error"},
+  };
+  for (const auto& c : cases) {
+    auto xsl = Compile(c.stylesheet);
+    std::string message = OleFailure([&] { Transform(*xsl, "<a/>"); });
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << c.name;
+  }
+}
+
+TEST(XslProcessor, WritingFilesIsRefused) {
+  testsupport::TempDir dir;
+  const std::string target = dir / "sub/written.txt";
+  auto xsl =
+      Compile(Sheet("<xsl:template match=\"/\"><r><exsl:document href=\"" + target +
+                        "\" method=\"text\">data</exsl:document></r></xsl:template>",
+                    " xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\""));
+  std::string message = OleFailure([&] { Transform(*xsl, "<a/>"); });
+  EXPECT_NE(message.find("refused"), std::string::npos) << message;
+  EXPECT_FALSE(testsupport::PathExists(target));
+  EXPECT_FALSE(testsupport::PathExists(dir / "sub"));
+}
+
+TEST(XslProcessor, LocalDocumentsAreReadSafelyAndTheNetworkNotAtAll) {
+  testsupport::TempDir dir;
+  dir.Write("secret.txt", "SECRET");
+  dir.Write("data.xml",
+            "<!DOCTYPE d [<!ENTITY s SYSTEM \"secret.txt\"><!ENTITY i \"inner\">]>"
+            "<d>&i;|&s;</d>");
+  auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                           "<xsl:value-of select=\"document('data.xml')/d\"/></xsl:template>"),
+                     dir / "style.xsl");
+  EXPECT_EQ(Transform(*xsl, "<a/>"), "inner|");
+
+  xmlsvctest::LocalListener listener;
+  auto remote = Compile(Sheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('" +
+                              listener.Url() + "x.xml')\"/></xsl:template>"));
+  std::string message = OleFailure([&] { Transform(*remote, "<a/>"); });
+  EXPECT_NE(message.find("refused"), std::string::npos) << message;
+  EXPECT_FALSE(listener.WasContacted());
+}
+
+// libxslt strips whitespace in the source tree itself; the caller's
+// document must come out of a transformation as it went in.
+TEST(XslProcessor, InputDocumentIsLeftAlone) {
+  auto xsl = Compile(
+      Sheet("<xsl:strip-space elements=\"*\"/><xsl:template match=\"/\"><xsl:copy-of select=\".\"/>"
+            "</xsl:template>"));
+  const std::string text =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<doc>\n  <a> x </a>\n  <b/>\n</doc>\n";
+  auto doc = LoadText(text);
+  xmlsvc::XmlNode firstText = doc->DocumentElement().FirstChild();
+  auto processor = xsl->CreateProcessor();
+  rtl::TMemoryStream output;
+  processor->SetInput(*doc);
+  processor->SetOutput(output);
+  processor->Transform();
+  EXPECT_EQ(output.Data(), "<?xml version=\"1.0\"?>\n<doc><a> x </a><b/></doc>\n");
+  EXPECT_EQ(SaveText(*doc), text);
+  EXPECT_EQ(doc->DocumentElement().FirstChild(), firstText);
+}
+
+TEST(XslProcessor, FailingOutputStreamFailsTheTransformation) {
+  auto xsl =
+      Compile(Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                    "<xsl:value-of select=\"/a\"/></xsl:template>"));
+  auto doc = LoadText("<a>" + std::string(50000, 'x') + "</a>");
+  auto processor = xsl->CreateProcessor();
+  xmlsvctest::BrokenStream output("", 10000);
+  processor->SetInput(*doc);
+  processor->SetOutput(output);
+  EXPECT_EQ(OleFailure([&] { processor->Transform(); }), "Stream write error");
+}
+
+TEST(XslProcessor, OutputEncodings) {
+  const struct {
+    const char* encoding;
+    const char* method;
+    std::string expected;
+  } cases[] = {
+      {"utf-8", "xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<r>Привет café</r>"},
+      {"windows-1251", "xml",
+       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<r>\xCF\xF0\xE8\xE2\xE5\xF2 "
+       "caf&#233;</r>"},
+      {"koi8-r", "xml",
+       "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n<r>\xF0\xD2\xC9\xD7\xC5\xD4 caf&#233;</r>"},
+      {"iso-8859-1", "xml",
+       "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<r>&#1055;&#1088;&#1080;&#1074;&#1077;"
+       "&#1090; caf\xE9</r>"},
+      {"utf-16", "xml", Utf16Le("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<r>Привет café</r>")},
+      {"windows-1251", "html",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+       "charset=windows-1251\"></head><body>\xCF\xF0\xE8\xE2\xE5\xF2 caf&#233;</body></html>\n"},
+      {"koi8-r", "html",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"
+       "</head><body>\xF0\xD2\xC9\xD7\xC5\xD4 caf&#233;</body></html>\n"},
+      {"utf-8", "html",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+       "</head><body>Привет café</body></html>\n"},
+  };
+  for (const auto& c : cases) {
+    std::string body = std::string(c.method) == "html"
+                           ? "<html><head/><body><xsl:value-of select=\"/a\"/></body></html>"
+                           : "<r><xsl:value-of select=\"/a\"/></r>";
+    auto xsl = Compile(Sheet(std::string("<xsl:output method=\"") + c.method + "\" encoding=\"" +
+                             c.encoding + "\" indent=\"no\"/>" + "<xsl:template match=\"/\">" +
+                             body + "</xsl:template>"));
+    EXPECT_EQ(Transform(*xsl, "<a>Привет café</a>"), c.expected) << c.encoding << " " << c.method;
+  }
+  auto unknown =
+      Compile(Sheet("<xsl:output encoding=\"x-no-such\"/><xsl:template match=\"/\">"
+                    "<r/></xsl:template>"));
+  EXPECT_EQ(OleFailure([&] { Transform(*unknown, "<a/>"); }), "Unsupported encoding x-no-such");
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// A stylesheet as libxslt compiled it, shared by the template and the
+// processors it made, so that either may outlive the other.
+#pragma once
+
+#include <string>
+
+#include "xmlsvc/LibraryHandles.h"
+
+namespace xmlsvc::detail {
+
+struct CompiledStylesheet {
+  StylesheetPtr style;
+  // xsl:strip-space makes libxslt delete whitespace from the source tree
+  // itself; such a stylesheet works on a copy of its input.
+  bool stripsSpace = false;
+};
+
+// True when the stylesheet or one it imports strips whitespace from the
+// source.
+bool StripsSpace(xsltStylesheetPtr style);
+
+// True when an XSLT instruction in a template was left uncompiled (an
+// unknown xsl: element outside forwards-compatible mode): libxslt only warns
+// at compile time and skips it when it runs.
+bool HasUncompiledInstruction(xsltStylesheetPtr style);
+
+}  // namespace xmlsvc::detail

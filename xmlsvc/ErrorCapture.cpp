@@ -1,0 +1,163 @@
+#include "xmlsvc/ErrorCapture.h"
+
+#include <libxml/globals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+#include "rtl/Messages.h"
+
+namespace xmlsvc::detail {
+namespace {
+
+// A broken document can report thousands of errors; the first ones tell the
+// story and the console shows one line per file.
+constexpr std::size_t kMaxMessages = 32;
+constexpr std::size_t kMaxTextBytes = 2000;
+
+struct Collector {
+  int depth = 0;
+  std::vector<std::string> messages;
+  // Generic handlers receive printf fragments; a message ends at a line break.
+  std::string partial;
+
+  void Add(std::string text) {
+    if (depth == 0 || messages.size() >= kMaxMessages) return;
+    text = TrimMessage(text);
+    if (!text.empty()) messages.push_back(std::move(text));
+  }
+
+  void AddFragment(std::string_view fragment) {
+    if (depth == 0) return;
+    partial.append(fragment);
+    for (std::size_t end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
+      Add(partial.substr(0, end));
+      partial.erase(0, end + 1);
+    }
+    if (partial.size() > kMaxTextBytes) {
+      Add(std::move(partial));
+      partial.clear();
+    }
+  }
+};
+
+thread_local Collector collector;
+
+std::string FormatVa(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  char small[512];
+  int length = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length < 0) return std::string();
+  if (static_cast<std::size_t>(length) < sizeof small) return std::string(small, length);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// Cuts at `limit` bytes without splitting a UTF-8 sequence.
+void CutUtf8(std::string& text, std::size_t limit) {
+  if (text.size() <= limit) return;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+}
+
+void SetThreadHandlers() {
+  xmlSetStructuredErrorFunc(nullptr, CollectStructuredError);
+  xmlSetGenericErrorFunc(nullptr, CollectGenericError);
+}
+
+}  // namespace
+
+std::string TrimMessage(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    result.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
+  }
+  std::size_t begin = result.find_first_not_of(' ');
+  if (begin == std::string::npos) return std::string();
+  std::size_t end = result.size();
+  while (end > begin && (result[end - 1] == ' ' || result[end - 1] == '.')) --end;
+  return result.substr(begin, end - begin);
+}
+
+void CollectStructuredError(void*, xmlErrorPtr error) {
+  if (!error || collector.depth == 0) return;
+  std::string text;
+  if (error->file && *error->file) {
+    text = std::string(error->file) + ":" + std::to_string(error->line) + ": ";
+  } else if (error->line > 0) {
+    text = "line " + std::to_string(error->line) + ": ";
+  }
+  text += error->message ? error->message : "";
+  collector.Add(std::move(text));
+}
+
+void CollectGenericError(void*, const char* format, ...) {
+  if (collector.depth == 0 || !format) return;
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatVa(format, args);
+  va_end(args);
+  collector.AddFragment(text);
+}
+
+void DropMessage(void*, const char*, ...) {}
+
+void InstallErrorHandlers() {
+  xmlThrDefSetStructuredErrorFunc(nullptr, CollectStructuredError);
+  xmlThrDefSetGenericErrorFunc(nullptr, CollectGenericError);
+  SetThreadHandlers();
+  // libxslt keeps one error and one debug channel for the whole process.
+  xsltSetGenericErrorFunc(nullptr, CollectGenericError);
+  xsltSetGenericDebugFunc(nullptr, DropMessage);
+}
+
+ErrorScope::ErrorScope() : start_(collector.messages.size()) {
+  // libxml2 keeps its handlers per thread: make sure this one reports to us.
+  SetThreadHandlers();
+  ++collector.depth;
+}
+
+ErrorScope::~ErrorScope() {
+  collector.messages.resize(start_);
+  if (--collector.depth == 0) collector.partial.clear();
+}
+
+std::string ErrorScope::Text() const {
+  std::vector<std::string> parts(collector.messages.begin() + start_, collector.messages.end());
+  std::string pending = TrimMessage(collector.partial);
+  if (!pending.empty()) parts.push_back(std::move(pending));
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 && parts[i] == parts[i - 1]) continue;
+    if (!text.empty()) text += "; ";
+    text += parts[i];
+  }
+  CutUtf8(text, kMaxTextBytes);
+  return TrimMessage(text);
+}
+
+void ErrorScope::Fail(std::uint32_t code) const {
+  std::string text = Text();
+  if (text.empty()) text = rtl::Format(::msg::SOleError, {static_cast<std::int64_t>(code)});
+  throw rtl::EOleException(text);
+}
+
+void ErrorScope::FailCreation(const char* classId) const {
+  std::string text = Text();
+  if (text.empty()) text = TrimMessage(std::strerror(ENOMEM));
+  throw rtl::EOleSysError(rtl::Format(::msg::SOleSysError, {text, classId}));
+}
+
+}  // namespace xmlsvc::detail

@@ -1,0 +1,25 @@
+#include <libexslt/exslt.h>
+#include <libxml/parser.h>
+
+#include <mutex>
+
+#include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/XmlServices.h"
+#include "xmlsvc/msxsl/MsxslFunctions.h"
+
+namespace xmlsvc {
+
+void InitializeXmlServices() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    // Handlers first, so that nothing the set-up reports reaches the console.
+    detail::InstallErrorHandlers();
+    detail::InstallParsingSafety();
+    exsltRegisterAll();
+    msxsl::RegisterMsxslFunctions();
+  });
+}
+
+}  // namespace xmlsvc

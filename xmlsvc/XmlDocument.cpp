@@ -1,0 +1,199 @@
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+#include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/LibraryHandles.h"
+#include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/StreamBridge.h"
+#include "xmlsvc/XmlMessages.h"
+#include "xmlsvc/XmlServices.h"
+
+namespace xmlsvc {
+namespace {
+
+// UTF-16 text that starts with neither a byte-order mark nor an XML
+// declaration is taken for UTF-8 by libxml2 and does not parse; a first
+// character '<' followed by a name tells the byte order.
+const char* Utf16WithoutMark(const std::string& start) {
+  if (start.size() < 4) return nullptr;
+  if (start[0] == '<' && start[1] == '\0' && start[2] != '\0' && start[2] != '?' &&
+      start[3] == '\0') {
+    return "UTF-16LE";
+  }
+  if (start[0] == '\0' && start[1] == '<' && start[2] == '\0' && start[3] != '\0' &&
+      start[3] != '?') {
+    return "UTF-16BE";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+using detail::DocPtr;
+using detail::ErrorScope;
+
+struct XmlDocument::Impl {
+  // One parser context serves every load of this document.
+  detail::ParserCtxtPtr parser;
+  DocPtr doc;
+  // Nodes made by CreateProcessingInstruction and not yet in the tree: the
+  // document frees them when it drops its content.
+  std::vector<xmlNodePtr> loose;
+
+  ~Impl() { Clear(); }
+
+  void Clear() {
+    for (xmlNodePtr node : loose) {
+      if (!node->parent) xmlFreeNode(node);
+    }
+    loose.clear();
+    doc.reset();
+  }
+
+  void Adopt(xmlNodePtr node) { std::erase(loose, node); }
+
+  xmlDocPtr EnsureDoc() {
+    if (!doc) {
+      ErrorScope scope;
+      doc.reset(xmlNewDoc(BAD_CAST "1.0"));
+      if (!doc) scope.Fail();
+    }
+    return doc.get();
+  }
+
+  xmlNodePtr DocumentChild(XmlNode child) const {
+    auto node = static_cast<xmlNodePtr>(child.Handle());
+    if (!node) throw rtl::EOleException(messages::SNoNode);
+    if (!doc || node->doc != doc.get()) throw rtl::EOleException(messages::SForeignNode);
+    if (node->parent != reinterpret_cast<xmlNodePtr>(doc.get())) {
+      throw rtl::EOleException(messages::SNotDocumentChild);
+    }
+    return node;
+  }
+};
+
+std::unique_ptr<XmlDocument> XmlDocument::Create() {
+  InitializeXmlServices();
+  return std::unique_ptr<XmlDocument>(new XmlDocument());
+}
+
+XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {
+  ErrorScope scope;
+  impl_->parser.reset(xmlNewParserCtxt());
+  if (!impl_->parser) scope.FailCreation(messages::SXmlDocumentClass);
+}
+
+XmlDocument::~XmlDocument() = default;
+
+void XmlDocument::Load(rtl::TStream& stream, const std::string& baseUrl) {
+  impl_->Clear();
+  ErrorScope scope;
+  detail::StreamBridge bridge(stream);
+  const char* encoding = Utf16WithoutMark(bridge.Peek(4));
+  bridge.ThrowIfFailed();
+  xmlParserCtxtPtr parser = impl_->parser.get();
+  // The context is reset by the read; the stream is read in the library's
+  // chunks and never closed here.
+  DocPtr doc(xmlCtxtReadIO(parser, detail::StreamBridge::Read, nullptr, &bridge,
+                           baseUrl.empty() ? nullptr : baseUrl.c_str(), encoding,
+                           detail::kParseOptions));
+  bridge.ThrowIfFailed();
+  if (parser->errNo == XML_ERR_NO_MEMORY) scope.Fail();
+  // A namespace error (an undeclared prefix) is not fatal to libxml2, but
+  // such a document is not well-formed in the namespace sense: it loads as
+  // nothing, like any other document that does not parse.
+  if (!doc || !parser->wellFormed || !parser->nsWellFormed) return;
+  impl_->doc = std::move(doc);
+}
+
+void XmlDocument::Save(rtl::TStream& stream) const {
+  xmlDocPtr doc = impl_->doc.get();
+  if (!doc) return;
+  ErrorScope scope;
+  // Without an explicit encoding libxml2 writes every non-ASCII character as
+  // a character reference.
+  const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
+  detail::StreamBridge bridge(stream);
+  detail::SaveCtxtPtr save(xmlSaveToIO(detail::StreamBridge::Write, nullptr, &bridge, encoding, 0));
+  if (!save) scope.Fail();
+  xmlSaveDoc(save.get(), doc);
+  int flushed = xmlSaveFlush(save.get());
+  int closed = xmlSaveClose(save.release());
+  bridge.ThrowIfFailed();
+  if (flushed < 0 || closed < 0) scope.Fail();
+}
+
+XmlNode XmlDocument::FirstChild() const {
+  return impl_->doc ? XmlNode(impl_->doc->children) : XmlNode();
+}
+
+XmlNode XmlDocument::DocumentElement() const {
+  return impl_->doc ? XmlNode(xmlDocGetRootElement(impl_->doc.get())) : XmlNode();
+}
+
+XmlNode XmlDocument::CreateProcessingInstruction(std::string_view target, std::string_view data) {
+  std::string name(target);
+  std::string text(data);
+  auto lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+  if (name.empty() || name.find('\0') != std::string::npos || lower == "xml" ||
+      xmlValidateNCName(BAD_CAST name.c_str(), 0) != 0) {
+    throw rtl::EOleException(rtl::Format(messages::SInvalidPiTarget, {name}));
+  }
+  if (text.find('\0') != std::string::npos || text.find("?>") != std::string::npos ||
+      !xmlCheckUTF8(BAD_CAST text.c_str())) {
+    throw rtl::EOleException(messages::SInvalidPiData);
+  }
+  xmlDocPtr doc = impl_->EnsureDoc();
+  ErrorScope scope;
+  xmlNodePtr node = xmlNewDocPI(doc, BAD_CAST name.c_str(), BAD_CAST text.c_str());
+  if (!node) scope.Fail();
+  impl_->loose.push_back(node);
+  return XmlNode(node);
+}
+
+void XmlDocument::InsertBefore(XmlNode newChild, XmlNode refChild) {
+  auto node = static_cast<xmlNodePtr>(newChild.Handle());
+  if (!node) throw rtl::EOleException(messages::SNoNode);
+  if (!impl_->doc || node->doc != impl_->doc.get()) {
+    throw rtl::EOleException(messages::SForeignNode);
+  }
+  // Text and elements would need merging or a second root; only these two
+  // kinds can stand beside the root element.
+  if (node->type != XML_PI_NODE && node->type != XML_COMMENT_NODE) {
+    throw rtl::EOleException(messages::SUnsupportedDocumentChild);
+  }
+  xmlNodePtr ref = refChild ? impl_->DocumentChild(refChild) : nullptr;
+  if (ref == node) return;
+  ErrorScope scope;
+  xmlUnlinkNode(node);
+  xmlNodePtr added = ref ? xmlAddPrevSibling(ref, node)
+                         : xmlAddChild(reinterpret_cast<xmlNodePtr>(impl_->doc.get()), node);
+  if (!added) {
+    // Out of the tree now: the document frees it with its content.
+    if (std::find(impl_->loose.begin(), impl_->loose.end(), node) == impl_->loose.end()) {
+      impl_->loose.push_back(node);
+    }
+    scope.Fail();
+  }
+  impl_->Adopt(node);
+}
+
+void XmlDocument::RemoveChild(XmlNode child) {
+  xmlNodePtr node = impl_->DocumentChild(child);
+  xmlUnlinkNode(node);
+  xmlFreeNode(node);
+}
+
+void* XmlDocument::Handle() const {
+  return impl_->doc.get();
+}
+
+}  // namespace xmlsvc
