@@ -70,6 +70,36 @@ TEST(MsxslXPathFunctions, NodeSet) {
   EXPECT_EQ(result.output, "2|2|1|2|y|0|1|abc|42|true|1|keptkept|2");
 }
 
+TEST(MsxslXPathFunctions, NodeSetResultsLiveAsLongAsTheirVariables) {
+  // Text nodes made from strings belong to fragments of the transformation:
+  // held by global variables, parameters and local variables they must
+  // stay valid until the last use.
+  const std::string stylesheet = R"xsl(<xsl:stylesheet version="1.0"
+      xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+      xmlns:msxsl="urn:schemas-microsoft-com:xslt">
+    <xsl:output method="text"/>
+    <xsl:variable name="global" select="msxsl:node-set('g')"/>
+    <xsl:variable name="tree"><t>T</t></xsl:variable>
+    <xsl:variable name="globalTree" select="msxsl:node-set($tree)"/>
+    <xsl:template match="/">
+      <xsl:for-each select="doc/item">
+        <xsl:call-template name="show">
+          <xsl:with-param name="p" select="msxsl:node-set(string(@id))"/>
+        </xsl:call-template>
+      </xsl:for-each>
+    </xsl:template>
+    <xsl:template name="show">
+      <xsl:param name="p"/>
+      <xsl:variable name="local" select="msxsl:node-set(concat('[', $p, ']'))"/>
+      <xsl:value-of select="concat($global, $globalTree/t, $p, $local, ';')"/>
+    </xsl:template>
+  </xsl:stylesheet>)xsl";
+  const TransformResult result =
+      RunStylesheet(stylesheet, R"(<doc><item id="1"/><item id="2"/><item id="3"/></doc>)");
+  ASSERT_TRUE(result.ok) << result.errors;
+  EXPECT_EQ(result.output, "gT1[1];gT2[2];gT3[3];");
+}
+
 TEST(MsxslXPathFunctions, GroupingThroughNodeSet) {
   // Members sorted into a fragment, then grouped by comparing each with its
   // predecessor, which a fragment does not allow without node-set.
