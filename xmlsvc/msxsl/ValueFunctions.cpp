@@ -22,7 +22,7 @@ void StringCompareFunction(xmlXPathParserContextPtr ctxt, int nargs) {
   RunGuarded(ctxt, [&] {
     const auto arguments = PopStringArguments(ctxt, nargs);
     if (!arguments) return;
-    const std::string& options = nargs == 4 ? (*arguments)[3] : std::string();
+    const std::string_view options = nargs == 4 ? std::string_view((*arguments)[3]) : "";
     ReturnNumber(ctxt, CompareStrings((*arguments)[0], (*arguments)[1], options));
   });
 }

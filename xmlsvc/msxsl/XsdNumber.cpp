@@ -28,17 +28,16 @@ std::string_view TrimXmlSpace(std::string_view text) {
 bool IsDecimalForm(std::string_view text) {
   std::size_t i = 0;
   std::size_t mantissaDigits = 0;
-  while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
+  for (; i < text.size() && IsDigit(text[i]); ++i) ++mantissaDigits;
   if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++mantissaDigits;
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++mantissaDigits;
   }
   if (mantissaDigits == 0) return false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t exponentDigits = 0;
-    while (i < text.size() && IsDigit(text[i])) ++i, ++exponentDigits;
+    for (; i < text.size() && IsDigit(text[i]); ++i) ++exponentDigits;
     if (exponentDigits == 0) return false;
   }
   return i == text.size();
@@ -48,7 +47,6 @@ bool IsDecimalForm(std::string_view text) {
 // (rather than too small): its first significant digit sits at or above the
 // units place once the exponent is applied.
 bool IsOverflow(std::string_view text) {
-  long long magnitude = 0;  // decimal position of the first significant digit
   bool seenPoint = false;
   bool found = false;
   long long integerDigits = 0;
@@ -68,7 +66,8 @@ bool IsOverflow(std::string_view text) {
     }
   }
   if (!found) return false;
-  magnitude = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
+  // Decimal position of the first significant digit: 0 for units.
+  const long long magnitude = integerDigits > 0 ? integerDigits - 1 : -(leadingFractionZeros + 1);
   long long exponent = 0;
   if (i < text.size()) {
     ++i;
