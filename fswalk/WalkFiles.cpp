@@ -1,7 +1,6 @@
 #include "fswalk/WalkFiles.h"
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "fswalk/DirListing.h"

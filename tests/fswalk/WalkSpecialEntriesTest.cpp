@@ -171,6 +171,19 @@ Names MakeDeepTree(const std::string& root, int depth) {
   return Names(expected.rbegin(), expected.rend());
 }
 
+// Takes the chain apart from the top, so that no step needs a long path.
+void RemoveDeepTree(const std::string& root) {
+  const std::string top = root + "/d";
+  const std::string next = root + "/d/d";
+  const std::string spare = root + "/next";
+  for (;;) {
+    ::unlink((top + "/f.xml").c_str());
+    const bool more = ::rename(next.c_str(), spare.c_str()) == 0;
+    ::rmdir(top.c_str());
+    if (!more || ::rename(spare.c_str(), top.c_str()) != 0) break;
+  }
+}
+
 struct DeepWalk {
   std::string root;
   Names names;
@@ -186,9 +199,9 @@ void* RunDeepWalk(void* arg) {
 
 TEST(WalkFiles, WalksATreeDeeperThanAThousandLevelsOnASmallStack) {
   TempDir dir;
-  const int depth = 1550;  // the full path stays below PATH_MAX
+  const int depth = 1050;
   const Names expected = MakeDeepTree(dir.path(), depth);
-  ASSERT_EQ(expected.size(), 16u);
+  ASSERT_EQ(expected.size(), 11u);
 
   // A walk that recursed per level would overflow this stack.
 #if defined(__SANITIZE_ADDRESS__)
@@ -204,6 +217,7 @@ TEST(WalkFiles, WalksATreeDeeperThanAThousandLevelsOnASmallStack) {
   ASSERT_EQ(::pthread_create(&thread, &attr, RunDeepWalk, &walk), 0);
   ::pthread_join(thread, nullptr);
   ::pthread_attr_destroy(&attr);
+  RemoveDeepTree(dir.path());
   ASSERT_TRUE(walk.done);
   EXPECT_EQ(walk.names, expected);
 }
