@@ -12,7 +12,7 @@
 
 namespace engine {
 
-bool TGenerateHTML::CountFile(const std::string&, const std::int64_t&, std::int64_t) {
+bool TGenerateHTML::CountFile(const std::string&, const fswalk::FileDetails&) {
   ++FFileCount;
   return true;
 }
@@ -27,14 +27,14 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   rtl::FolderAndMask source = rtl::SplitFolderAndMask(Source);
   using namespace std::placeholders;
   fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
-                    std::bind(&TGenerateHTML::CountFile, this, _1, _2, _3));
+                    std::bind(&TGenerateHTML::CountFile, this, _1, _2));
   if (FFileCount <= 0) return;
   FSchemaOverride = Schema;
   SetOutputDir(OutputFolder);
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
   fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
-                    std::bind(&TGenerateHTML::ProcessFile, this, _1, _2, _3));
+                    std::bind(&TGenerateHTML::ProcessFile, this, _1, _2));
 }
 
 }  // namespace engine

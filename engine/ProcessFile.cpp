@@ -4,7 +4,7 @@
 
 namespace engine {
 
-bool TGenerateHTML::ProcessFile(const std::string& FileName, const std::int64_t&, std::int64_t) {
+bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileDetails&) {
   std::string destFile;
   bool Continue = false;
   try {

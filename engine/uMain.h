@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "fswalk/WalkFiles.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace rtl {
@@ -40,9 +41,8 @@ class TGenerateHTML {
   void Execute(const std::string& Source, const std::string& Schema,
                const std::string& OutputFolder, const std::string& Extension, bool AddLink);
   // Walker callbacks of the counting and the converting pass.
-  bool CountFile(const std::string& FileName, const std::int64_t& LastWriteTime, std::int64_t Size);
-  bool ProcessFile(const std::string& FileName, const std::int64_t& LastWriteTime,
-                   std::int64_t Size);
+  bool CountFile(const std::string& FileName, const fswalk::FileDetails& Details);
+  bool ProcessFile(const std::string& FileName, const fswalk::FileDetails& Details);
 
   // The source document, created on first use and reused for every file.
   void CreateDocument(std::unique_ptr<xmlsvc::XmlDocument>& Doc);

@@ -37,6 +37,15 @@ std::int64_t ToFileTime(const struct timespec& t) {
 
 }  // namespace
 
+void FileDetails::Load() const {
+  if (loaded_) return;
+  loaded_ = true;
+  struct stat st;
+  if (::stat(path_.c_str(), &st) != 0) return;
+  size_ = static_cast<std::int64_t>(st.st_size);
+  lastWriteTime_ = ToFileTime(st.st_mtim);
+}
+
 DirListing::DirListing(DirListing&& other) noexcept
     : fd_(other.fd_),
       id_(other.id_),

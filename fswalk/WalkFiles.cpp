@@ -44,8 +44,8 @@ class MaskSelector final : public FileSelector {
 // The state of one walk: a stack of open folder levels, innermost last.
 class FolderWalk {
  public:
-  FolderWalk(int attributes, MaskSelector& selector, bool details)
-      : attributes_(attributes), selector_(selector), details_(details) {}
+  FolderWalk(int attributes, MaskSelector& selector)
+      : attributes_(attributes), selector_(selector) {}
 
   // Closes whatever is still open, innermost first, whichever way the walk
   // ended.
@@ -56,8 +56,8 @@ class FolderWalk {
   FolderWalk(const FolderWalk&) = delete;
   FolderWalk& operator=(const FolderWalk&) = delete;
 
-  // Calls report(path, entry) for every matching file; returns false as
-  // soon as a call does.
+  // Calls report(path) for every matching file; returns false as soon as a
+  // call does.
   template <typename Report>
   bool Run(const std::string& start, const Report& report) {
     path_ = start;
@@ -77,7 +77,7 @@ class FolderWalk {
         EnterFolder(index);
         continue;
       }
-      if (!report(path_, entry)) return false;
+      if (!report(path_)) return false;
     }
     return true;
   }
@@ -102,7 +102,7 @@ class FolderWalk {
         level.listing.Close();  // a link back into the walk: entering it would never end
       } else {
         level.listing.Read(attributes_, selector_,
-                           {.keepOpen = depth_ < kMaxHeldFolders, .details = details_});
+                           {.keepOpen = depth_ < kMaxHeldFolders, .details = false});
       }
     }
     level.next = 0;
@@ -122,7 +122,6 @@ class FolderWalk {
 
   const int attributes_;
   MaskSelector& selector_;
-  const bool details_;
   // Levels beyond depth_ are kept for their buffers.
   std::vector<Level> levels_;
   std::size_t depth_ = 0;
@@ -130,10 +129,9 @@ class FolderWalk {
   std::string path_;
 };
 
-// Checks the start folder, compiles the mask and walks; `details` tells
-// whether files need their size and time.
+// Checks the start folder, compiles the mask and walks.
 template <typename Report>
-bool Walk(const std::string& folder, const std::string& mask, int attributes, bool details,
+bool Walk(const std::string& folder, const std::string& mask, int attributes,
           const Report& report) {
   const std::string lowerMask = LowerCaseUtf8(mask);
 
@@ -146,7 +144,7 @@ bool Walk(const std::string& folder, const std::string& mask, int attributes, bo
 
   const Mask compiled(mask.empty() ? std::string("*.*") : mask);
   MaskSelector selector(compiled, lowerMask);
-  FolderWalk walk(attributes, selector, details);
+  FolderWalk walk(attributes, selector);
   return walk.Run(start, report);
 }
 
@@ -154,18 +152,8 @@ bool Walk(const std::string& folder, const std::string& mask, int attributes, bo
 
 bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
                const FileFoundCallback& callback) {
-  return Walk(folder, mask, attributes, true,
-              [&](const std::string& path, const ListedEntry& entry) {
-                if (!callback) return true;
-                const std::int64_t lastWriteTime = entry.lastWriteTime;
-                return callback(path, lastWriteTime, entry.size);
-              });
-}
-
-bool WalkFileNames(const std::string& folder, const std::string& mask, int attributes,
-                   const FileNameCallback& callback) {
-  return Walk(folder, mask, attributes, false, [&](const std::string& path, const ListedEntry&) {
-    return !callback || callback(path);
+  return Walk(folder, mask, attributes, [&](const std::string& path) {
+    return !callback || callback(path, FileDetails(path));
   });
 }
 

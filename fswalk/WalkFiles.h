@@ -19,26 +19,42 @@ enum FileAttribute : int {
   faAnyFile = 63,
 };
 
+// The last-write time and size of a reported file. The file system is asked
+// for them only when the callback reads one, so a walk whose callback needs
+// names only costs no more than the listings. Valid during the call only.
+class FileDetails {
+ public:
+  explicit FileDetails(const std::string& path) : path_(path) {}
+  // 100-nanosecond intervals since 1601-01-01 UTC.
+  const std::int64_t& LastWriteTime() const {
+    Load();
+    return lastWriteTime_;
+  }
+  std::int64_t Size() const {
+    Load();
+    return size_;
+  }
+
+ private:
+  // Reads both values; a file that has gone meanwhile gives zeros.
+  void Load() const;
+
+  const std::string& path_;
+  mutable bool loaded_ = false;
+  mutable std::int64_t lastWriteTime_ = 0;
+  mutable std::int64_t size_ = 0;
+};
+
 // Called once per matching file with its path as the walk builds it from the
-// start folder, its last-write time (100-nanosecond intervals since
-// 1601-01-01 UTC; the reference is valid during the call only) and its size.
-// Returning false stops the walk. An empty function is never called.
-using FileFoundCallback = std::function<bool(const std::string& fileName,
-                                             const std::int64_t& lastWriteTime, std::int64_t size)>;
+// start folder, and its details. Returning false stops the walk. An empty
+// function is never called.
+using FileFoundCallback =
+    std::function<bool(const std::string& fileName, const FileDetails& details)>;
 
 // Walks `folder` and every folder below it. Returns true when the walk ran to
 // its end, false when the callback stopped it. Throws rtl::EOSError when the
 // folder does not exist and rtl::EMaskException when the mask is invalid.
 bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
                const FileFoundCallback& callback);
-
-// Called once per matching file with its path only.
-using FileNameCallback = std::function<bool(const std::string& fileName)>;
-
-// The same walk as WalkFiles (order, names, result and faults alike) for a
-// caller that needs no sizes or times: the file system is then not asked
-// about each matching file, which is most of a walk's cost in a large tree.
-bool WalkFileNames(const std::string& folder, const std::string& mask, int attributes,
-                   const FileNameCallback& callback);
 
 }  // namespace fswalk

@@ -1,7 +1,7 @@
 // Times a counting walk over a tree of 100,000 files in 1,000 folders beside
-// `find DIR -name MASK` on the same tree, and prints the ratio: WalkFiles,
-// which fetches each matching file's size and time as find does not, and
-// WalkFileNames, which lists only, as find does.
+// `find DIR -name MASK` on the same tree, and prints the ratio: WalkFiles
+// with a callback that counts names (as the converter's do), and one that
+// also reads each file's size, which find does not.
 //
 // Usage: bench_walk [runs]   (default 7; the median run is reported)
 #include <fcntl.h>
@@ -62,23 +62,21 @@ void BuildTree(const std::string& root) {
   }
 }
 
-enum class Walker { kFiles, kFileNames };
+// kNames counts names only, as the converter does; kDetails also reads each
+// file's size, which asks the file system about every match.
+enum class Walker { kNames, kDetails };
 
 double TimeWalk(Walker walker, const std::string& root, const std::string& mask, long& count) {
   count = 0;
   const auto start = Clock::now();
-  if (walker == Walker::kFiles) {
-    fswalk::WalkFiles(root, mask, fswalk::faAnyFile,
-                      [&](const std::string&, const std::int64_t&, std::int64_t) {
-                        ++count;
-                        return true;
-                      });
-  } else {
-    fswalk::WalkFileNames(root, mask, fswalk::faAnyFile, [&](const std::string&) {
-      ++count;
-      return true;
-    });
-  }
+  std::int64_t bytes = 0;
+  fswalk::WalkFiles(root, mask, fswalk::faAnyFile,
+                    [&](const std::string&, const fswalk::FileDetails& details) {
+                      ++count;
+                      if (walker == Walker::kDetails) bytes += details.Size();
+                      return true;
+                    });
+  if (bytes < 0) std::puts("");
   return MillisecondsSince(start);
 }
 
@@ -129,8 +127,8 @@ void Compare(Walker walker, const std::string& root, const std::string& mask, in
   }
   const double w = Median(walk), f = Median(find);
   std::printf("%-13s mask %-7s %8.1f ms (%6ld files)   find %8.1f ms (%6ld files)   ratio %.2f\n",
-              walker == Walker::kFiles ? "WalkFiles" : "WalkFileNames", mask.c_str(), w, count, f,
-              found, w / f);
+              walker == Walker::kNames ? "WalkFiles" : "+ Size()", mask.c_str(), w, count, f, found,
+              w / f);
 }
 
 }  // namespace
@@ -153,10 +151,10 @@ int main(int argc, char** argv) {
   const std::string scratch = root + "/find-output.txt";
   ::close(::open(scratch.c_str(), O_WRONLY | O_CREAT, 0644));
   // Every file matches: WalkFiles asks for each one's size and time.
-  Compare(Walker::kFiles, tree, "*.xml", runs, scratch);
-  Compare(Walker::kFileNames, tree, "*.xml", runs, scratch);
+  Compare(Walker::kNames, tree, "*.xml", runs, scratch);
+  Compare(Walker::kDetails, tree, "*.xml", runs, scratch);
   // No file matches: the listing alone.
-  Compare(Walker::kFiles, tree, "*.html", runs, scratch);
+  Compare(Walker::kNames, tree, "*.html", runs, scratch);
 
   std::error_code ec;
   std::filesystem::remove_all(root, ec);

@@ -80,11 +80,11 @@ TEST(WalkFiles, RootStartFolderReportsSingleSeparator) {
 
   // Into sub-folders too: the first file found is "/x/..." and never "//x".
   std::string first;
-  EXPECT_FALSE(WalkFiles("/", "*", faAnyFile,
-                         [&](const std::string& name, const std::int64_t&, std::int64_t) {
-                           first = name;
-                           return false;
-                         }));
+  EXPECT_FALSE(
+      WalkFiles("/", "*", faAnyFile, [&](const std::string& name, const fswalk::FileDetails&) {
+        first = name;
+        return false;
+      }));
   ASSERT_GE(first.size(), 2u);
   EXPECT_EQ(first[0], '/');
   EXPECT_EQ(first.find("//"), std::string::npos) << first;
@@ -192,7 +192,7 @@ TEST(WalkFiles, StoppingCallbackEndsTheWalkAndClosesEverything) {
   const int before = walktest::OpenDescriptorCount();
   Names seen;
   const bool ranToEnd = WalkFiles(dir.path(), "*.xml", faAnyFile,
-                                  [&](const std::string& name, const std::int64_t&, std::int64_t) {
+                                  [&](const std::string& name, const fswalk::FileDetails&) {
                                     seen.push_back(name);
                                     return false;
                                   });
@@ -206,9 +206,8 @@ TEST(WalkFiles, WithoutCallbackWalksEverythingAndRunsToTheEnd) {
   dir.Write("a.xml", "");
   dir.Write("sub/b.xml", "");
   EXPECT_TRUE(WalkFiles(dir.path(), "*.xml", faAnyFile, fswalk::FileFoundCallback{}));
-  EXPECT_TRUE(
-      WalkFiles(dir.path(), "*.xml", faAnyFile,
-                [](const std::string&, const std::int64_t&, std::int64_t) { return true; }));
+  EXPECT_TRUE(WalkFiles(dir.path(), "*.xml", faAnyFile,
+                        [](const std::string&, const fswalk::FileDetails&) { return true; }));
 }
 
 struct CallbackFault {
@@ -224,7 +223,7 @@ TEST(WalkFiles, RaisingCallbackLeavesNoListingOpen) {
   int during = 0;
   try {
     WalkFiles(dir.path(), "*.xml", faAnyFile,
-              [&](const std::string& name, const std::int64_t&, std::int64_t) -> bool {
+              [&](const std::string& name, const fswalk::FileDetails&) -> bool {
                 during = walktest::OpenDescriptorCount();
                 throw CallbackFault{name};
               });
@@ -241,7 +240,7 @@ TEST(WalkFiles, MissingStartFolderRaisesBeforeTheMaskIsCompiled) {
   TempDir dir;
   dir.Write("file.xml", "");
   int calls = 0;
-  const auto count = [&](const std::string&, const std::int64_t&, std::int64_t) {
+  const auto count = [&](const std::string&, const fswalk::FileDetails&) {
     ++calls;
     return true;
   };
@@ -274,11 +273,10 @@ TEST(WalkFiles, InvalidMaskRaisesBeforeAnyListing) {
   int calls = 0;
   const int before = walktest::OpenDescriptorCount();
   try {
-    WalkFiles(dir.path(), "[abc", faAnyFile,
-              [&](const std::string&, const std::int64_t&, std::int64_t) {
-                ++calls;
-                return true;
-              });
+    WalkFiles(dir.path(), "[abc", faAnyFile, [&](const std::string&, const fswalk::FileDetails&) {
+      ++calls;
+      return true;
+    });
     ADD_FAILURE() << "no fault";
   } catch (const rtl::EMaskException& e) {
     EXPECT_EQ(e.Message(), "'[abc' is an invalid mask at (5)");
@@ -294,7 +292,7 @@ TEST(WalkFiles, FolderIsReadWhenEntered) {
   dir.MakeDir("sub");
   Names seen;
   WalkFiles(dir.path(), "*.xml", faAnyFile,
-            [&](const std::string& name, const std::int64_t&, std::int64_t) {
+            [&](const std::string& name, const fswalk::FileDetails&) {
               if (seen.empty()) {
                 dir.Write("aa.xml", "");       // in a folder already read: not seen
                 dir.Write("sub/new.xml", "");  // in one not yet entered: seen

@@ -142,7 +142,7 @@ TEST(WalkFiles, UnreadableStartFolderGivesNoCallsAndRunsToTheEnd) {
     return;
   }
   EXPECT_TRUE(fswalk::WalkFiles(dir / "locked", "*.xml", faAnyFile,
-                                [](const std::string&, const std::int64_t&, std::int64_t) {
+                                [](const std::string&, const fswalk::FileDetails&) {
                                   ADD_FAILURE() << "called";
                                   return true;
                                 }));
@@ -222,36 +222,19 @@ TEST(WalkFiles, WalksATreeDeeperThanAThousandLevelsOnASmallStack) {
   EXPECT_EQ(walk.names, expected);
 }
 
-TEST(WalkFiles, NamesOnlyWalkReportsWhatTheFullWalkReports) {
+TEST(WalkFiles, DetailsAreReadOnlyWhenAsked) {
   TempDir dir;
-  dir.Write("a.xml", "");
-  dir.Write(".hidden/b.xml", "");
-  dir.Write("sub/c.xml", "");
-  dir.Write("sub/skip.txt", "");
-  ASSERT_EQ(::mkfifo((dir / "sub/pipe.xml").c_str(), 0644), 0);
-  ASSERT_EQ(::symlink("../a.xml", (dir / "sub/link.xml").c_str()), 0);
-  ASSERT_EQ(::symlink("sub", (dir / "linked").c_str()), 0);
-  ASSERT_EQ(::symlink("..", (dir / "sub/up").c_str()), 0);
-
-  for (const int attributes : {int{faAnyFile}, faAnyFile & ~fswalk::faHidden, 0}) {
-    Names names;
-    EXPECT_TRUE(
-        fswalk::WalkFileNames(dir.path(), "*.XML", attributes, [&](const std::string& name) {
-          names.push_back(name);
-          return true;
-        }));
-    EXPECT_EQ(names, WalkNames(dir.path(), "*.XML", attributes)) << attributes;
-  }
-
-  Names first;
-  EXPECT_FALSE(fswalk::WalkFileNames(dir.path(), "*.xml", faAnyFile, [&](const std::string& n) {
-    first.push_back(n);
-    return false;
-  }));
-  EXPECT_EQ(first, Names{dir / ".hidden/b.xml"});
-  EXPECT_TRUE(fswalk::WalkFileNames(dir.path(), "*.xml", faAnyFile, fswalk::FileNameCallback{}));
-  EXPECT_THROW(fswalk::WalkFileNames(dir / "missing", "*.xml", faAnyFile, {}), rtl::EOSError);
-  EXPECT_THROW(fswalk::WalkFileNames(dir.path(), "[]", faAnyFile, {}), rtl::EMaskException);
+  const std::string file = dir.Write("a.xml", "12345");
+  std::int64_t size = -1;
+  WalkFiles(dir.path(), "*.xml", faAnyFile,
+            [&](const std::string& name, const fswalk::FileDetails& details) {
+              // Gone between the listing and the question: zeros, no failure.
+              ::unlink(name.c_str());
+              size = details.Size();
+              EXPECT_EQ(details.LastWriteTime(), 0);
+              return true;
+            });
+  EXPECT_EQ(size, 0);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ inline std::vector<std::string> WalkNames(const std::string& folder, const std::
                                           int attributes = fswalk::faAnyFile) {
   std::vector<std::string> names;
   fswalk::WalkFiles(folder, mask, attributes,
-                    [&](const std::string& name, const std::int64_t&, std::int64_t) {
+                    [&](const std::string& name, const fswalk::FileDetails&) {
                       names.push_back(name);
                       return true;
                     });
@@ -33,8 +33,8 @@ inline std::vector<std::string> WalkNames(const std::string& folder, const std::
 inline std::vector<Found> WalkDetails(const std::string& folder, const std::string& mask) {
   std::vector<Found> found;
   fswalk::WalkFiles(folder, mask, fswalk::faAnyFile,
-                    [&](const std::string& name, const std::int64_t& time, std::int64_t size) {
-                      found.push_back({name, time, size});
+                    [&](const std::string& name, const fswalk::FileDetails& details) {
+                      found.push_back({name, details.LastWriteTime(), details.Size()});
                       return true;
                     });
   return found;

@@ -79,7 +79,7 @@ TEST(Conversion, OutputFolderIsAnnouncedOnce) {
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/sub/b.xml", Unit("b"));
   dir.MakeDir("out");
-  auto r = RunIn(dir, {"src/", "/t", "style.xsl", "/o", "out", "/e", ".htm"});
+  auto r = RunIn(dir, {"src/", "/t", dir / "style.xsl", "/o", "out", "/e", ".htm"});
   // An empty mask matches names with a dot.
   EXPECT_EQ(r.out,
             "Source:\nsrc\nDestination:\nout\na.xml -> a.htm\nSource:\nsrc/sub\n"
@@ -114,7 +114,7 @@ TEST(Conversion, BatchModeWritesOnlyTheSummary) {
   dir.Write("s.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/b.xml", "<broken>");
-  auto r = RunIn(dir, {"/b", "src/*.xml", "/t", "s.xsl"});
+  auto r = RunIn(dir, {"/b", "src/*.xml", "/t", dir / "s.xsl"});
   EXPECT_EQ(r.out, Summary(2, 1, 1));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(dir / "src/a.html"), "p:a");
@@ -129,13 +129,17 @@ TEST(Conversion, NothingMatchedGivesThreeZeros) {
 }
 
 TEST(Conversion, AddLinkWithRunStylesheetRewritesEachSource) {
+  // A relative stylesheet is found from each source file's folder, and the
+  // link written into the sources keeps it as given.
   TempDir dir;
   dir.Write("xsl/doc.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/b.xml", Unit("b", "old.xsl"));
-  auto r = RunIn(dir, {"src/*.xml", "/t", "xsl/doc.xsl", "/l"});
-  EXPECT_EQ(r.out, "Source:\nsrc\na.xml -> a.html\nb.xml -> b.html\n" + Summary(2, 2, 0));
-  std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"xsl/doc.xsl\"?>\n";
+  RunOptions options;
+  options.workDir = dir / "src";
+  auto r = testsupport::RunVeltrane({"./*.xml", "/t", "../xsl/doc.xsl", "/l"}, options);
+  EXPECT_EQ(r.out, "Source:\n.\na.xml -> a.html\nb.xml -> b.html\n" + Summary(2, 2, 0));
+  std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"../xsl/doc.xsl\"?>\n";
   std::string expectedA = Unit("a");
   expectedA.insert(expectedA.find("<namespace"), link);
   EXPECT_EQ(ReadFile(dir / "src/a.xml"), expectedA);
@@ -163,7 +167,7 @@ TEST(Conversion, FailingTransformationLeavesNoOutput) {
             "</xsl:message></xsl:template></xsl:stylesheet>");
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/a.html", "an older page");
-  auto r = RunIn(dir, {"src/a.xml", "/t", "stop.xsl"});
+  auto r = RunIn(dir, {"src/a.xml", "/t", dir / "stop.xsl"});
   EXPECT_EQ(r.out.rfind("src/a.xml\n  EOleException: ", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("stopped here"), std::string::npos) << r.out;
   EXPECT_FALSE(PathExists(dir / "src/a.html"));
@@ -184,7 +188,7 @@ TEST(Conversion, OutputNamingTheSourceFailsThatFileAndKeepsIt) {
   dir.Write("s.xsl", Stylesheet("p"));
   std::string source = Unit("a");
   dir.Write("src/a.xml", source);
-  auto r = RunIn(dir, {"src/*.xml", "/t", "s.xsl", "/e", "xml"});
+  auto r = RunIn(dir, {"src/*.xml", "/t", dir / "s.xsl", "/e", "xml"});
   EXPECT_EQ(r.out, "src/a.xml\n  Exception: Результирующий файл совпадает с исходным src/a.xml\n" +
                        Summary(1, 0, 1));
   EXPECT_EQ(ReadFile(dir / "src/a.xml"), source);
@@ -216,7 +220,7 @@ TEST(Conversion, OutputFolderWithoutWritePermission) {
   std::string out = dir.MakeDir("out");
   std::filesystem::permissions(
       out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  auto r = RunIn(dir, {"src/*.xml", "/t", "s.xsl", "/o", "out"});
+  auto r = RunIn(dir, {"src/*.xml", "/t", dir / "s.xsl", "/o", "out"});
   EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
                        "/out/a.html\". Permission denied\n" + Summary(1, 0, 1));
 }
