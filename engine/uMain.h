@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -118,6 +119,18 @@ class TGenerateHTML {
   std::int32_t FErrorCount = 0;
   std::int32_t FSuccessCount = 0;
   int FStylesheetLoadCount = 0;
+
+  // The text of the file last loaded, kept so that writing a link back into
+  // that file can leave the rest of it byte for byte.
+  std::string FLoadedText;
+  std::string FLoadedTextFile;
+
+  // Sets the document's link to Schema and gives the loaded file's text with
+  // the same change, or nullopt when that text cannot be edited so.
+  std::optional<std::string> LinkedSourceText();
+  // Writes `name` through `fill`, keeping an existing file whole until the
+  // new content is complete.
+  void WriteFile(const std::string& name, const std::function<void(rtl::TStream&)>& fill);
 
   // Stores `value` in `field` and notes the change when they differ.
   template <class T>

@@ -20,8 +20,7 @@ using testsupport::TempDir;
 const char kNotXml[] = "Файл не является файлом xml, или отсутствует корневой элемент";
 
 // A unit as the Delphi compiler writes it (byte-order mark, declaration,
-// Cyrillic text; with LF line ends, since an XML parser turns CR LF into LF),
-// plus a comment.
+// Cyrillic text, " />"), plus a comment.
 const std::string kUnit =
     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<!-- generated -->\n"
@@ -29,18 +28,18 @@ const std::string kUnit =
     "  <class name=\"TDemo\">\n"
     "    <devnotes>\n"
     "      <summary>\n"
-    "        Демонстрационный класс &amp; пример\r\n"
-    "      </summary>\r\n"
-    "    </devnotes>\r\n"
-    "    <members>\r\n"
-    "      <function name=\"Count\" visibility=\"public\">\r\n"
-    "        <parameters>\r\n"
-    "          <retval type=\"Integer\" />\r\n"
-    "        </parameters>\r\n"
-    "      </function>\r\n"
-    "    </members>\r\n"
-    "  </class>\r\n"
-    "</namespace>\r\n";
+    "        Демонстрационный класс &amp; пример\n"
+    "      </summary>\n"
+    "    </devnotes>\n"
+    "    <members>\n"
+    "      <function name=\"Count\" visibility=\"public\">\n"
+    "        <parameters>\n"
+    "          <retval type=\"Integer\" />\n"
+    "        </parameters>\n"
+    "      </function>\n"
+    "    </members>\n"
+    "  </class>\n"
+    "</namespace>\n";
 
 TEST(SourceDocument, LoadTakesTheLinkAsFoundAndEmptiesItWhenThereIsNone) {
   TempDir dir;
@@ -131,25 +130,81 @@ TEST(SourceDocument, SaveWithLinkSetsItUnresolvedAndWithoutLinkKeepsTheDocument)
   EXPECT_EQ(nothing.Data(), "");
 }
 
-TEST(SourceDocument, RoundTripChangesNothingButTheNewLink) {
+TEST(SourceDocument, WritingTheLinkBackChangesNothingElseInTheFile) {
+  // Line ends, the byte-order mark, the declaration and the spelling of
+  // empty elements all stay as the compiler wrote them.
+  std::string crlf;
+  for (char c : kUnit) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  for (const std::string& original : {kUnit, crlf}) {
+    const std::string eol = original == crlf ? "\r\n" : "\n";
+    TempDir dir;
+    std::string file = dir.Write("uDemo.xml", original);
+    TGenerateHTML g;
+    g.SetSourceFile(file);
+    g.LoadFromFile();
+    g.SetAddLink(true);
+    g.SetSchema("../doc.xsl");
+    g.SaveToFile();
+    std::string expected = original;
+    expected.insert(expected.find("<namespace"),
+                    "<?xml-stylesheet type=\"text/xsl\" href=\"../doc.xsl\"?>" + eol);
+    EXPECT_EQ(ReadFile(file), expected);
+    // A second write with another path replaces the link in place.
+    g.SetSchema("other.xsl");
+    g.SaveToFile();
+    std::string replaced = expected;
+    replaced.replace(replaced.find("../doc.xsl"), 10, "other.xsl");
+    EXPECT_EQ(ReadFile(file), replaced);
+  }
+}
+
+TEST(SourceDocument, LinkWrittenIntoTheTextMatchesTheDocument) {
+  struct Case {
+    const char* name;
+    std::string text, expected;
+  };
+  const std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>";
+  const Case cases[] = {
+      {"NoProlog", "<r/>", link + "\n<r/>"},
+      {"SameLineAfterComment", "<?xml version=\"1.0\"?>\n<!-- c --><r/>",
+       "<?xml version=\"1.0\"?>\n<!-- c -->\n" + link + "\n<r/>"},
+      {"OldLinkBeforeRoot",
+       "<?xml-stylesheet type=\"text/css\" href=\"a.css\"?>\n"
+       "<?xml-stylesheet type=\"text/xsl\" href=\"old.xsl\"?>\n<r>\n</r>\n",
+       "<?xml-stylesheet type=\"text/css\" href=\"a.css\"?>\n" + link + "\n<r>\n</r>\n"},
+      {"OldLinkAfterRoot", "<r/>\r\n<?xml-stylesheet type='text/xsl' href='old'?>\r\n",
+       link + "\r\n<r/>\r\n"},
+      {"DoctypeWithSubset",
+       "<!DOCTYPE r [\n<!ENTITY e \"a]b>\">\n<!-- ] -->\n]>\n<r a=\"&gt;\">&e;<![CDATA[</r>]]></r>",
+       "<!DOCTYPE r [\n<!ENTITY e \"a]b>\">\n<!-- ] -->\n]>\n" + link +
+           "\n<r a=\"&gt;\">&e;<![CDATA[</r>]]></r>"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string file = dir.Write("a.xml", c.text);
+    TGenerateHTML g;
+    g.SetSourceFile(file);
+    g.LoadFromFile();
+    g.SetAddLink(true);
+    g.SetSchema("s.xsl");
+    g.SaveToFile();
+    EXPECT_EQ(ReadFile(file), c.expected) << c.name;
+  }
+}
+
+TEST(SourceDocument, TextInAnotherEncodingIsWrittenFromTheDocument) {
   TempDir dir;
-  std::string file = dir.Write("uDemo.xml", kUnit);
+  std::string file =
+      dir.Write("a.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<r>\xC4\xE0</r>\n");
   TGenerateHTML g;
   g.SetSourceFile(file);
   g.LoadFromFile();
   g.SetAddLink(true);
-  g.SetSchema("../doc.xsl");
+  g.SetSchema("s.xsl");
   g.SaveToFile();
-  std::string saved = ReadFile(file);
-  // The library writes its own declaration (without the byte-order mark);
-  // everything after it is kept byte for byte, the new link included.
-  std::string body = kUnit.substr(kUnit.find("<!--"));
-  std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"../doc.xsl\"?>";
-  std::string expectedBody = body;
-  expectedBody.insert(expectedBody.find("<namespace"), link + "\n");
-  ASSERT_NE(saved.find("<!--"), std::string::npos) << saved;
-  EXPECT_EQ(saved.substr(saved.find("<!--")), expectedBody);
-  EXPECT_EQ(saved.find("&#"), std::string::npos);  // Cyrillic stays UTF-8 text
+  EXPECT_EQ(ReadFile(file),
+            "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+            "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>\n<r>\xC4\xE0</r>\n");
 }
 
 // A stream that fails after its first bytes.
