@@ -852,7 +852,7 @@ td.value code{color:var(--val)}
 .vis-published{color:#2358a6;border-color:#a6c3ec}
 .vis-protected{color:#9a6700;border-color:#e6cf8f}
 .vis-private,.vis-class-private,.vis-strict-private{color:#9e3a3a;border-color:#e2b0b0}
-.doc{white-space:pre-line;margin:2px 0}
+.doc{white-space:pre-line;margin:2px 0;overflow-wrap:anywhere}
 .doc .doc{margin-top:4px}
 td > .doc + .doc{margin-top:6px}
 .doc.result{font-size:12px;color:var(--muted)}
@@ -876,7 +876,7 @@ details.inherited summary{cursor:pointer;color:var(--muted)}
 .refdocs{margin:4px 0 0 12px}
 .refdocs dt{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-weight:600}
 .refdocs dd{margin:0 0 4px 16px}
-ul.units{columns:4 200px;padding-left:18px;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:13px}
+ul.units{columns:4 250px;overflow-wrap:anywhere;padding-left:18px;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:13px}
 .elements{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:12px;color:var(--muted)}
 .muted{color:var(--muted)}
 .empty{color:var(--muted);font-style:italic}
