@@ -179,10 +179,10 @@
                       <td>
                         <code class="name"><xsl:value-of select="@name"/></code>
                         <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
-                        <xsl:call-template name="where"/>
+                        <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                       </td>
                       <td><code><xsl:call-template name="type-of"/></code></td>
-                      <td><xsl:call-template name="doc-cell"/></td>
+                      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
                     </tr>
                   </xsl:for-each>
                 </tbody>
@@ -200,7 +200,7 @@
                     <tr>
                       <td class="kind"><xsl:value-of select="name()"/></td>
                       <td><code><xsl:call-template name="generic-sig"/></code></td>
-                      <td><xsl:call-template name="doc-cell"/></td>
+                      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
                     </tr>
                   </xsl:for-each>
                 </tbody>
@@ -280,7 +280,7 @@
         <xsl:text> </xsl:text>
         <xsl:value-of select="@name"/>
         <xsl:if test="@visibility"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
-        <xsl:call-template name="where"/>
+        <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
       </h3>
       <xsl:call-template name="alias"/>
 
@@ -407,8 +407,8 @@
       <xsl:if test="parent::namespace"><xsl:attribute name="id">d-<xsl:value-of select="@name"/></xsl:attribute></xsl:if>
       <td class="kind"><xsl:value-of select="local-name()"/></td>
       <td><xsl:call-template name="vis"/></td>
-      <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:call-template name="where"/></td>
-      <td><xsl:call-template name="doc-cell"/></td>
+      <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
+      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
     </tr>
   </xsl:template>
 
@@ -452,12 +452,6 @@
     </xsl:if>
   </xsl:template>
 
-  <!-- Description cell: the element's own notes, then notes carried by its
-       parameters and result. -->
-  <xsl:template name="doc-cell">
-    <xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/>
-  </xsl:template>
-
   <!-- ===================================================================
        Signatures
        =================================================================== -->
@@ -479,9 +473,9 @@
       <xsl:text>: </xsl:text>
       <xsl:call-template name="type-of"/>
     </xsl:for-each>
-    <xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@procflags)"/></xsl:call-template>
-    <xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@callconv)"/></xsl:call-template>
-    <xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template>
+    <xsl:if test="@procflags"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@procflags)"/></xsl:call-template></xsl:if>
+    <xsl:if test="@callconv"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@callconv)"/></xsl:call-template></xsl:if>
+    <xsl:if test="@symflags"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template></xsl:if>
   </xsl:template>
 
   <xsl:template match="parameter" mode="param">
@@ -519,14 +513,14 @@
     <xsl:if test="@stored"><span class="kw"> stored </span><xsl:value-of select="@stored"/></xsl:if>
     <xsl:if test="@default"><span class="kw"> default </span><xsl:value-of select="@default"/></xsl:if>
     <xsl:if test="@hoisted = 'true'"><span class="dir"> (redeclared)</span></xsl:if>
-    <xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template>
+    <xsl:if test="@symflags"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template></xsl:if>
   </xsl:template>
 
   <xsl:template match="field | variable" mode="sig">
     <span class="name"><xsl:value-of select="@name"/></span>
     <xsl:text>: </xsl:text>
     <xsl:call-template name="type-of"/>
-    <xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template>
+    <xsl:if test="@symflags"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template></xsl:if>
   </xsl:template>
 
   <xsl:template match="const" mode="sig">
@@ -541,7 +535,7 @@
       <xsl:text> = </xsl:text>
       <span class="val"><xsl:value-of select="normalize-space(value)"/></span>
     </xsl:if>
-    <xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template>
+    <xsl:if test="@symflags"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template></xsl:if>
   </xsl:template>
 
   <!-- Anything the compiler may write that has no template of its own: its
@@ -673,7 +667,7 @@
   <!-- One row of the enum/set and other-types tables. -->
   <xsl:template match="*" mode="type-row">
     <tr id="d-{@name}">
-      <td><code class="name"><xsl:value-of select="@name"/></code><xsl:call-template name="where"/></td>
+      <td><code class="name"><xsl:value-of select="@name"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
       <td class="kind">
         <xsl:choose>
           <xsl:when test="self::enum">enumeration</xsl:when>
@@ -690,7 +684,7 @@
         <xsl:call-template name="alias"/>
         <xsl:if test="@visibility"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
       </td>
-      <td><xsl:call-template name="doc-cell"/></td>
+      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
     </tr>
   </xsl:template>
 
@@ -709,14 +703,14 @@
                 <td>
                   <code class="name"><xsl:value-of select="@name"/></code>
                   <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
-                  <xsl:call-template name="where"/>
+                  <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                 </td>
                 <td><code><xsl:if test="@type"><xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template></xsl:if></code></td>
                 <td class="value">
                   <code><xsl:value-of select="normalize-space(value)"/></code>
                   <xsl:if test="@symflags"><xsl:text> </xsl:text><span class="dir"><xsl:value-of select="@symflags"/></span></xsl:if>
                 </td>
-                <td><xsl:call-template name="doc-cell"/></td>
+                <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
               </tr>
             </xsl:for-each>
           </tbody>
@@ -759,10 +753,20 @@
     </div>
   </xsl:template>
 
+  <!-- Most notes hold one line of text between the line breaks that frame
+       it; those go out at once. Others go line by line. -->
   <xsl:template match="text()" mode="doc">
-    <xsl:if test="normalize-space(.)">
-      <xsl:call-template name="lines"><xsl:with-param name="s" select="."/></xsl:call-template>
-    </xsl:if>
+    <xsl:variable name="u" select="translate(., ' &#9;&#13;', '')"/>
+    <xsl:variable name="breaks" select="string-length($u) - string-length(translate($u, $nl, ''))"/>
+    <xsl:choose>
+      <xsl:when test="string-length($u) = $breaks"/>
+      <xsl:when test="$breaks - number(starts-with($u, $nl)) - number(substring($u, string-length($u)) = $nl) = 0">
+        <xsl:value-of select="normalize-space(.)"/>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="lines"><xsl:with-param name="s" select="."/></xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- Doc text comes re-indented, one source line per line. Keep the line
@@ -773,13 +777,7 @@
     <xsl:param name="started" select="false()"/>
     <xsl:param name="blank" select="false()"/>
     <xsl:if test="string-length($s) &gt; 0">
-      <xsl:variable name="line">
-        <xsl:choose>
-          <xsl:when test="contains($s, $nl)"><xsl:value-of select="substring-before($s, $nl)"/></xsl:when>
-          <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
-        </xsl:choose>
-      </xsl:variable>
-      <xsl:variable name="text" select="normalize-space($line)"/>
+      <xsl:variable name="text" select="normalize-space(substring-before(concat($s, $nl), $nl))"/>
       <xsl:choose>
         <xsl:when test="$text = ''">
           <xsl:call-template name="lines">
