@@ -62,11 +62,9 @@ void PrintRow(const char* label, const Timing& t, const std::string& note = {}) 
   }
 }
 
-void PrintRatio(const char* label, const Timing& veltrane, const Timing& other,
-                const char* target) {
+void PrintRatio(const char* label, const Timing& veltrane, const Timing& other, const char* note) {
   if (!veltrane.ok || !other.ok || other.bestSeconds <= 0) return;
-  std::printf("  %-22s %6.3f   (target %s)\n", label, veltrane.bestSeconds / other.bestSeconds,
-              target);
+  std::printf("  %-22s %6.3f   (%s)\n", label, veltrane.bestSeconds / other.bestSeconds, note);
 }
 
 std::vector<std::string> WithFiles(std::vector<std::string> argv, const Corpus& corpus) {
@@ -139,8 +137,8 @@ int Run(const BenchOptions& options) {
     PrintRow("veltrane 'DIR/*.xml' /t STYLE /b", velt->timing, note);
     if (velt->timing.ok && !veltraneConverts) {
       std::printf(
-          "  veltrane wrote %zu pages for %zu files: its conversion is not complete yet,\n"
-          "  so there are no Veltrane figures to compare.\n",
+          "  veltrane wrote %zu pages for %zu files, so there are no Veltrane figures to\n"
+          "  compare (is its conversion built yet? see its summary line).\n",
           velt->pages, corpus.files.size());
     }
   } else {
@@ -161,14 +159,7 @@ int Run(const BenchOptions& options) {
       for (const auto& file : corpus.files) out << file.string() << '\n';
     }
     // One xsltproc per file, each page beside its source as Veltrane writes it.
-    const std::vector<std::string> loop = {
-        "/bin/sh",
-        "-c",
-        "while IFS= read -r f; do \"$0\" -o \"${f%.xml}.html\" \"$1\" \"$f\" || exit 1; "
-        "done < \"$2\"",
-        xsltproc.string(),
-        style.string(),
-        list.string()};
+    const std::vector<std::string> loop = PerFileLoop(xsltproc, style, list);
     perFile = TimeCommand(loop, work.path() / "loop.out", work.path() / "loop.err", 1,
                           [&] { RemovePages(layout.root); });
     const std::size_t loopPages = CountPages(layout.root);
@@ -189,9 +180,9 @@ int Run(const BenchOptions& options) {
 
   if (veltraneConverts) {
     std::printf("\n");
-    PrintRatio("Veltrane / (1):", velt->timing, oneProcess, "<= 1.1");
-    PrintRatio("Veltrane / (2):", velt->timing, perFile, "< 0.1");
-    PrintRatio("Veltrane / (3):", velt->timing, parseOnly, "none, the parse alone");
+    PrintRatio("Veltrane / (1):", velt->timing, oneProcess, "target <= 1.1");
+    PrintRatio("Veltrane / (2):", velt->timing, perFile, "target < 0.1");
+    PrintRatio("Veltrane / (3):", velt->timing, parseOnly, "for reference: the parse alone");
 
     std::printf("\nVeltrane's peak memory\n");
     std::printf("  %6d files: %9.1f MB\n", options.files, Megabytes(velt->timing.peakRssKb));
@@ -222,6 +213,7 @@ int Run(const BenchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto launched = RunAsLauncher(argc, argv)) return *launched;
   try {
     const BenchOptions options = ParseBenchOptions(argc, argv);
     if (options.help) {
