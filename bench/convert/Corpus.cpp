@@ -1,0 +1,80 @@
+#include "bench/convert/Corpus.h"
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "bench/convert/UnitDocument.h"
+
+namespace benchconvert {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kSeed = 0x5EED2000C0DEull;
+
+const char* const kUnitPrefixes[] = {"Sensor",  "Order", "Report",  "Stream", "Config",
+                                     "Session", "Chart", "Invoice", "Queue",  "Filter"};
+
+std::string UnitName(int index) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%05d", index);
+  return std::string("u") + kUnitPrefixes[index % 10] + digits;
+}
+
+std::string FolderName(int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "pkg%02d", index);
+  return name;
+}
+
+bool IsSource(const fs::path& file) {
+  return file.extension() == ".xml";
+}
+
+}  // namespace
+
+Corpus WriteCorpus(const CorpusLayout& layout) {
+  Corpus corpus;
+  corpus.files.reserve(static_cast<std::size_t>(layout.files));
+  for (int f = 0; f < layout.folders; ++f) fs::create_directories(layout.root / FolderName(f));
+  for (int i = 0; i < layout.files; ++i) {
+    const int folder = static_cast<int>(static_cast<long long>(i) * layout.folders / layout.files);
+    UnitDocumentSpec spec;
+    spec.unitName = UnitName(i);
+    spec.seed = kSeed + static_cast<std::uint64_t>(i) * 0x100000001B3ull;
+    spec.targetBytes = layout.fileBytes;
+    // Half the folders come from Delphi 12, half from an older compiler.
+    spec.delphi12 = folder % 2 == 1;
+    const std::string text = WriteUnitDocument(spec);
+
+    fs::path file = layout.root / FolderName(folder) / (spec.unitName + ".xml");
+    std::ofstream out(file, std::ios::binary);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    corpus.bytes += text.size();
+    corpus.files.push_back(std::move(file));
+  }
+  return corpus;
+}
+
+std::size_t RemovePages(const fs::path& root) {
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !IsSource(entry.path())) pages.push_back(entry.path());
+  }
+  for (const auto& page : pages) fs::remove(page);
+  return pages.size();
+}
+
+std::size_t CountPages(const fs::path& root) {
+  std::size_t count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !IsSource(entry.path())) ++count;
+  }
+  return count;
+}
+
+}  // namespace benchconvert
