@@ -7,11 +7,11 @@
 
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
+#include "rtl/Messages.h"
 #include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/LibraryHandles.h"
 #include "xmlsvc/ParsingSafety.h"
 #include "xmlsvc/StreamBridge.h"
-#include "xmlsvc/XmlMessages.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace xmlsvc {
@@ -69,10 +69,10 @@ struct XmlDocument::Impl {
 
   xmlNodePtr DocumentChild(XmlNode child) const {
     auto node = static_cast<xmlNodePtr>(child.Handle());
-    if (!node) throw rtl::EOleException(messages::SNoNode);
-    if (!doc || node->doc != doc.get()) throw rtl::EOleException(messages::SForeignNode);
+    if (!node) throw rtl::EOleException(msg::SNoNode);
+    if (!doc || node->doc != doc.get()) throw rtl::EOleException(msg::SForeignNode);
     if (node->parent != reinterpret_cast<xmlNodePtr>(doc.get())) {
-      throw rtl::EOleException(messages::SNotDocumentChild);
+      throw rtl::EOleException(msg::SNotDocumentChild);
     }
     return node;
   }
@@ -86,7 +86,7 @@ std::unique_ptr<XmlDocument> XmlDocument::Create() {
 XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {
   ErrorScope scope;
   impl_->parser.reset(xmlNewParserCtxt());
-  if (!impl_->parser) scope.FailCreation(messages::SXmlDocumentClass);
+  if (!impl_->parser) scope.FailCreation(msg::SXmlDocumentClass);
 }
 
 XmlDocument::~XmlDocument() = default;
@@ -145,11 +145,11 @@ XmlNode XmlDocument::CreateProcessingInstruction(std::string_view target, std::s
                  [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
   if (name.empty() || name.find('\0') != std::string::npos || lower == "xml" ||
       xmlValidateNCName(BAD_CAST name.c_str(), 0) != 0) {
-    throw rtl::EOleException(rtl::Format(messages::SInvalidPiTarget, {name}));
+    throw rtl::EOleException(rtl::Format(msg::SInvalidPiTarget, {name}));
   }
   if (text.find('\0') != std::string::npos || text.find("?>") != std::string::npos ||
       !xmlCheckUTF8(BAD_CAST text.c_str())) {
-    throw rtl::EOleException(messages::SInvalidPiData);
+    throw rtl::EOleException(msg::SInvalidPiData);
   }
   xmlDocPtr doc = impl_->EnsureDoc();
   ErrorScope scope;
@@ -161,14 +161,14 @@ XmlNode XmlDocument::CreateProcessingInstruction(std::string_view target, std::s
 
 void XmlDocument::InsertBefore(XmlNode newChild, XmlNode refChild) {
   auto node = static_cast<xmlNodePtr>(newChild.Handle());
-  if (!node) throw rtl::EOleException(messages::SNoNode);
+  if (!node) throw rtl::EOleException(msg::SNoNode);
   if (!impl_->doc || node->doc != impl_->doc.get()) {
-    throw rtl::EOleException(messages::SForeignNode);
+    throw rtl::EOleException(msg::SForeignNode);
   }
   // Text and elements would need merging or a second root; only these two
   // kinds can stand beside the root element.
   if (node->type != XML_PI_NODE && node->type != XML_COMMENT_NODE) {
-    throw rtl::EOleException(messages::SUnsupportedDocumentChild);
+    throw rtl::EOleException(msg::SUnsupportedDocumentChild);
   }
   xmlNodePtr ref = refChild ? impl_->DocumentChild(refChild) : nullptr;
   if (ref == node) return;

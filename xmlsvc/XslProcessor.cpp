@@ -7,10 +7,10 @@
 
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
+#include "rtl/Messages.h"
 #include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/ParsingSafety.h"
 #include "xmlsvc/StreamBridge.h"
-#include "xmlsvc/XmlMessages.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/XslProcessorImpl.h"
 
@@ -33,9 +33,8 @@ detail::CharEncoderPtr OutputEncoder(xsltStylesheetPtr style) {
   detail::CharEncoderPtr encoder(
       xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding)));
   if (!encoder) {
-    throw rtl::EOleException(
-        rtl::Format(messages::SUnsupportedEncoding,
-                    {std::string_view(reinterpret_cast<const char*>(encoding))}));
+    throw rtl::EOleException(rtl::Format(
+        msg::SUnsupportedEncoding, {std::string_view(reinterpret_cast<const char*>(encoding))}));
   }
   if (xmlStrcasecmp(BAD_CAST encoder->name, BAD_CAST "UTF-8") == 0) return nullptr;
   return encoder;
@@ -78,15 +77,15 @@ void XslProcessor::SetOutput(rtl::TStream& output) {
 }
 
 void XslProcessor::Transform() {
-  if (!impl_->compiled) throw rtl::EOleException(messages::SNoStylesheet);
-  if (!impl_->input || !impl_->input->Handle()) throw rtl::EOleException(messages::SNoInput);
-  if (!impl_->output) throw rtl::EOleException(messages::SNoOutput);
+  if (!impl_->compiled) throw rtl::EOleException(msg::SNoStylesheet);
+  if (!impl_->input || !impl_->input->Handle()) throw rtl::EOleException(msg::SNoInput);
+  if (!impl_->output) throw rtl::EOleException(msg::SNoOutput);
   xsltStylesheetPtr style = impl_->compiled->style.get();
   auto source = static_cast<xmlDocPtr>(impl_->input->Handle());
 
   ErrorScope scope;
   xsltSecurityPrefsPtr security = detail::RestrictedSecurityPrefs();
-  if (!security) scope.FailCreation(messages::SXslProcessorClass);
+  if (!security) scope.FailCreation(msg::SXslProcessorClass);
   DocPtr copy;
   if (impl_->compiled->stripsSpace) {
     copy.reset(xmlCopyDoc(source, 1));
@@ -94,7 +93,7 @@ void XslProcessor::Transform() {
     source = copy.get();
   }
   detail::TransformCtxtPtr context(xsltNewTransformContext(style, source));
-  if (!context) scope.FailCreation(messages::SXslProcessorClass);
+  if (!context) scope.FailCreation(msg::SXslProcessorClass);
   xsltSetTransformErrorFunc(context.get(), nullptr, detail::CollectGenericError);
   if (xsltSetCtxtSecurityPrefs(security, context.get()) != 0) scope.Fail();
   // Documents read through document() are parsed as safely as any other.

@@ -2,9 +2,9 @@
 #include <libxslt/xslt.h>
 
 #include "rtl/Exceptions.h"
+#include "rtl/Messages.h"
 #include "xmlsvc/CompiledStylesheet.h"
 #include "xmlsvc/ErrorCapture.h"
-#include "xmlsvc/XmlMessages.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/XslProcessorImpl.h"
 #include "xmlsvc/msxsl/MsxslFunctions.h"
@@ -33,7 +33,7 @@ void XslTemplate::SetStylesheet(const XmlDocument* stylesheet) {
   if (!stylesheet) return;
   auto source = static_cast<xmlDocPtr>(stylesheet->Handle());
   if (source && msxsl::ContainsMsxslScript(source)) {
-    throw rtl::EOleException(messages::SScriptRefused);
+    throw rtl::EOleException(msg::SScriptRefused);
   }
   ErrorScope scope;
   // libxslt rewrites the tree it compiles; the caller's document stays as it
@@ -54,7 +54,7 @@ void XslTemplate::SetStylesheet(const XmlDocument* stylesheet) {
 }
 
 std::unique_ptr<XslProcessor> XslTemplate::CreateProcessor() {
-  if (!impl_->compiled) throw rtl::EOleException(messages::SNoStylesheet);
+  if (!impl_->compiled) throw rtl::EOleException(msg::SNoStylesheet);
   std::unique_ptr<XslProcessor> processor(new XslProcessor());
   processor->impl_->compiled = impl_->compiled;
   return processor;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 #include "XmlTestHelpers.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -19,7 +19,7 @@ TEST(XmlServicesSilence, LibrariesNeverWriteToTheConsole) {
   const std::string head =
       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"";
   std::string failures;
-  xmlsvctest::ConsoleCapture capture;
+  testsupport::ConsoleCapture capture;
   for (const char* text : {"", "plain", "<a><b></a>", "<x:y/>", "<d>&undefined;</d>",
                            "<!DOCTYPE d SYSTEM \"/nonexistent.dtd\"><d/>"}) {
     LoadText(text);

@@ -7,10 +7,6 @@ namespace xmlsvc::msxsl {
 
 inline constexpr char kNamespace[] = "urn:schemas-microsoft-com:xslt";
 
-// The message a stylesheet with an msxsl:script element is refused with.
-inline constexpr char kScriptRefused[] =
-    "msxsl:script is not supported: stylesheets with script blocks are refused";
-
 // Registers the functions with libxslt, process-wide: node-set, local-name,
 // namespace-uri, number, string-compare, utc, format-date and format-time.
 // Called once by InitializeXmlServices; calling it again changes nothing.

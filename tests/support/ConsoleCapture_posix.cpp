@@ -5,9 +5,9 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "ConsoleCapture.h"
+#include "support/ConsoleCapture.h"
 
-namespace xmlsvctest {
+namespace testsupport {
 
 ConsoleCapture::ConsoleCapture() {
   char name[] = "/tmp/veltrane-console-XXXXXX";
@@ -48,4 +48,4 @@ std::string ConsoleCapture::Finish() {
   return text;
 }
 
-}  // namespace xmlsvctest
+}  // namespace testsupport

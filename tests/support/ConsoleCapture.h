@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace xmlsvctest {
+namespace testsupport {
 
 class ConsoleCapture {
  public:
@@ -22,4 +22,4 @@ class ConsoleCapture {
   int file_ = -1;
 };
 
-}  // namespace xmlsvctest
+}  // namespace testsupport
