@@ -1,7 +1,6 @@
 // Whole conversion runs through the binary: console transcript, exit code and
 // the files left behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -213,16 +212,28 @@ TEST(Conversion, BadStylesheetsFailOnlyTheirFiles) {
 }
 
 TEST(Conversion, OutputFolderWithoutWritePermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: every folder is writable";
   TempDir dir;
   dir.Write("s.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
   std::string out = dir.MakeDir("out");
-  std::filesystem::permissions(
-      out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  auto r = RunIn(dir, {"src/*.xml", "/t", dir / "s.xsl", "/o", "out"});
+  namespace fs = std::filesystem;
+  // Root may write anywhere: the program then runs as an ordinary user, for
+  // whom the tree is readable and the output folder is not writable.
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  }
+  fs::permissions(dir.path(), fs::perms(0755));
+  fs::permissions(out, fs::perms(0555));
+  RunOptions options;
+  options.workDir = dir.path();
+  options.unprivilegedUid = 65534;
+  auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "s.xsl", "/o", "out"}, options);
+  if (r.exitCode == 125 || r.exitCode == 127) {
+    GTEST_SKIP() << "the program cannot be run as an ordinary user from where it was built";
+  }
   EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
                        "/out/a.html\". Permission denied\n" + Summary(1, 0, 1));
+  EXPECT_EQ(r.exitCode, 0);
 }
 
 }  // namespace

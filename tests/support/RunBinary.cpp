@@ -47,6 +47,10 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
     dup2(inPipe[0], 0);
     dup2(options.stdoutReaderGone ? gonePipe[1] : outPipe[1], 1);
     dup2(errPipe[1], 2);
+    if (options.unprivilegedUid >= 0 && geteuid() == 0 &&
+        (setgid(options.unprivilegedUid) != 0 || setuid(options.unprivilegedUid) != 0)) {
+      _exit(125);
+    }
     if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(126);
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -24,6 +24,9 @@ struct RunOptions {
   std::vector<std::string> env;
   // Standard output is a pipe whose reader is already gone.
   bool stdoutReaderGone = false;
+  // When the tests run as root: run the program as this unprivileged user
+  // instead, so that permissions apply to it (-1 keeps the test's user).
+  int unprivilegedUid = -1;
 };
 
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
