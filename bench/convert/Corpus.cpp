@@ -42,15 +42,15 @@ Corpus WriteCorpus(const CorpusLayout& layout) {
   for (int f = 0; f < layout.folders; ++f) fs::create_directories(layout.root / FolderName(f));
   for (int i = 0; i < layout.files; ++i) {
     const int folder = static_cast<int>(static_cast<long long>(i) * layout.folders / layout.files);
-    UnitDocumentSpec spec;
-    spec.unitName = UnitName(i);
-    spec.seed = kSeed + static_cast<std::uint64_t>(i) * 0x100000001B3ull;
-    spec.targetBytes = layout.fileBytes;
+    UnitDocumentPlan plan;
+    plan.unitName = UnitName(i);
+    plan.seed = kSeed + static_cast<std::uint64_t>(i) * 0x100000001B3ull;
+    plan.targetBytes = layout.fileBytes;
     // Half the folders come from Delphi 12, half from an older compiler.
-    spec.delphi12 = folder % 2 == 1;
-    const std::string text = WriteUnitDocument(spec);
+    plan.delphi12 = folder % 2 == 1;
+    const std::string text = WriteUnitDocument(plan);
 
-    fs::path file = layout.root / FolderName(folder) / (spec.unitName + ".xml");
+    fs::path file = layout.root / FolderName(folder) / (plan.unitName + ".xml");
     std::ofstream out(file, std::ios::binary);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());

@@ -87,12 +87,12 @@ std::string Cat(const Parts&... parts) {
 
 class Writer {
  public:
-  explicit Writer(const UnitDocumentSpec& spec) : spec_(spec), rnd_(spec.seed) {}
+  explicit Writer(const UnitDocumentPlan& plan) : plan_(plan), rnd_(plan.seed) {}
 
   std::string Build() {
     out_ = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
-    Open("namespace", Attr("name", spec_.unitName) +
-                          (spec_.delphi12 ? Attr("platform", "Win64") : std::string()));
+    Open("namespace", Attr("name", plan_.unitName) +
+                          (plan_.delphi12 ? Attr("platform", "Win64") : std::string()));
     if (rnd_.Chance(40)) Notes(1, false);
     Constants();
     Enumeration();
@@ -100,8 +100,8 @@ class Writer {
     // Whole declarations until the target size: classes (a few KB each)
     // while there is room for one, then small routines, so every file ends
     // close to the target.
-    while (out_.size() + 400 < spec_.targetBytes) {
-      if (out_.size() + 5000 < spec_.targetBytes && rnd_.Chance(70)) {
+    while (out_.size() + 400 < plan_.targetBytes) {
+      if (out_.size() + 5000 < plan_.targetBytes && rnd_.Chance(70)) {
         Class();
       } else {
         Routine(false);
@@ -123,8 +123,8 @@ class Writer {
     return a;
   }
   std::string Where() {
-    if (!spec_.delphi12) return {};
-    return Attr("file", Cat(spec_.unitName, ".pas")) + Attr("line", std::to_string(++line_));
+    if (!plan_.delphi12) return {};
+    return Attr("file", Cat(plan_.unitName, ".pas")) + Attr("line", std::to_string(++line_));
   }
 
   void Line(const std::string& text) {
@@ -270,7 +270,7 @@ class Writer {
     for (int i = 0; i < fields; ++i) {
       std::string attrs = Attr("name", Cat("F", Noun())) + Attr("type", rnd_.Pick(kTypes)) +
                           Attr("visibility", "private");
-      if (spec_.delphi12) attrs += Attr("size", "8") + Attr("offset", std::to_string(8 * (i + 1)));
+      if (plan_.delphi12) attrs += Attr("size", "8") + Attr("offset", std::to_string(8 * (i + 1)));
       Empty("field", attrs + Where());
     }
     Open("constructor", Attr("name", "Create") + Attr("visibility", "public") + Where());
@@ -303,7 +303,7 @@ class Writer {
     Close("class");
   }
 
-  const UnitDocumentSpec& spec_;
+  const UnitDocumentPlan& plan_;
   Random rnd_;
   std::string out_;
   int depth_ = 0;
@@ -312,8 +312,8 @@ class Writer {
 
 }  // namespace
 
-std::string WriteUnitDocument(const UnitDocumentSpec& spec) {
-  return Writer(spec).Build();
+std::string WriteUnitDocument(const UnitDocumentPlan& plan) {
+  return Writer(plan).Build();
 }
 
 }  // namespace benchconvert

@@ -10,7 +10,7 @@
 
 namespace benchconvert {
 
-struct UnitDocumentSpec {
+struct UnitDocumentPlan {
   std::string unitName;
   std::uint64_t seed = 0;
   // The file grows by whole declarations until it reaches this size.
@@ -19,6 +19,6 @@ struct UnitDocumentSpec {
   bool delphi12 = false;
 };
 
-std::string WriteUnitDocument(const UnitDocumentSpec& spec);
+std::string WriteUnitDocument(const UnitDocumentPlan& plan);
 
 }  // namespace benchconvert
