@@ -120,6 +120,13 @@ class TReplacementFile::Impl final : public TStream {
       ::close(targetFd_);
       Fail<EFCreateError>(msg::SFCreateError, fileName, error);
     }
+    // Renaming over the file would get past its own permission bits: a file
+    // that may not be written is not replaced either.
+    if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0) {
+      int error = errno;
+      ::close(targetFd_);
+      Fail<EFCreateError>(msg::SFCreateError, fileName, error);
+    }
     mode_ = st.st_mode & 07777;
     std::string folder = FolderPart(fileName);
     tempName_ = IncludeTrailingDelimiter(folder) + "." + NamePart(fileName) + ".XXXXXX";

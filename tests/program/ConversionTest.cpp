@@ -211,29 +211,54 @@ TEST(Conversion, BadStylesheetsFailOnlyTheirFiles) {
   EXPECT_FALSE(PathExists(dir / "src/b.html"));
 }
 
+// Root may write anywhere: these tests run the program as an ordinary user,
+// for whom the tree is readable.
+void OpenTreeToOrdinaryUser(const TempDir& dir) {
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
+  }
+  fs::permissions(dir.path(), fs::perms(0755));
+}
+
+testsupport::RunResult RunAsOrdinaryUser(const TempDir& dir, const std::vector<std::string>& args) {
+  RunOptions options;
+  options.workDir = dir.path();
+  options.unprivilegedUid = 65534;
+  return testsupport::RunVeltrane(args, options);
+}
+
+bool CannotRunAsOrdinaryUser(const testsupport::RunResult& r) {
+  return r.exitCode == 125 || r.exitCode == 127;
+}
+
 TEST(Conversion, OutputFolderWithoutWritePermission) {
   TempDir dir;
   dir.Write("s.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
   std::string out = dir.MakeDir("out");
-  namespace fs = std::filesystem;
-  // Root may write anywhere: the program then runs as an ordinary user, for
-  // whom the tree is readable and the output folder is not writable.
-  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
-    fs::permissions(entry.path(), entry.is_directory() ? fs::perms(0755) : fs::perms(0644));
-  }
-  fs::permissions(dir.path(), fs::perms(0755));
-  fs::permissions(out, fs::perms(0555));
-  RunOptions options;
-  options.workDir = dir.path();
-  options.unprivilegedUid = 65534;
-  auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "s.xsl", "/o", "out"}, options);
-  if (r.exitCode == 125 || r.exitCode == 127) {
-    GTEST_SKIP() << "the program cannot be run as an ordinary user from where it was built";
-  }
+  OpenTreeToOrdinaryUser(dir);
+  std::filesystem::permissions(out, std::filesystem::perms(0555));
+  auto r = RunAsOrdinaryUser(dir, {"src/*.xml", "/t", dir / "s.xsl", "/o", "out"});
+  if (CannotRunAsOrdinaryUser(r)) GTEST_SKIP() << "cannot run the program as an ordinary user";
   EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
                        "/out/a.html\". Permission denied\n" + Summary(1, 0, 1));
   EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(Conversion, AddLinkLeavesAReadOnlySourceAlone) {
+  TempDir dir;
+  dir.Write("s.xsl", Stylesheet("p"));
+  std::string source = Unit("a");
+  std::string file = dir.Write("src/a.xml", source);
+  OpenTreeToOrdinaryUser(dir);
+  std::filesystem::permissions(dir / "src", std::filesystem::perms(0777));
+  std::filesystem::permissions(file, std::filesystem::perms(0444));
+  auto r = RunAsOrdinaryUser(dir, {"src/*.xml", "/t", dir / "s.xsl", "/l"});
+  if (CannotRunAsOrdinaryUser(r)) GTEST_SKIP() << "cannot run the program as an ordinary user";
+  EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
+                       "/src/a.xml\". Permission denied\n" + Summary(1, 0, 1));
+  EXPECT_EQ(ReadFile(file), source);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -64,6 +65,12 @@ TEST(FileStream, ReplacementKeepsTheFileUntilCommitAndTakesOverItsMode) {
   struct stat st;
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (::geteuid() != 0) {
+    // A file that may not be written is not replaced either.
+    ::chmod(file.c_str(), 0440);
+    EXPECT_THROW(rtl::TReplacementFile{file}, rtl::EFCreateError);
+    ::chmod(file.c_str(), 0640);
+  }
   {
     rtl::TReplacementFile abandoned(file);
     abandoned.Stream().Write("half", 4);
