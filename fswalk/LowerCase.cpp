@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "fswalk/Utf8.h"
+#include "rtl/Utf8.h"
 
 namespace fswalk {
 
@@ -44,11 +44,11 @@ void LowerCaseUtf8(std::string_view text, std::string& out) {
       ++pos;
       continue;
     }
-    const Utf8Char c = DecodeUtf8(text, pos);
-    if (c.code >= kStrayByteBase) {
+    const rtl::Utf8Char c = rtl::DecodeUtf8(text, pos);
+    if (c.code >= rtl::kStrayByteBase) {
       out += text[pos];
     } else {
-      AppendUtf8(LowerCaseChar(c.code), out);
+      rtl::AppendUtf8(LowerCaseChar(c.code), out);
     }
     pos += c.length;
   }

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "fswalk/Utf8.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/Utf8.h"
 
 namespace fswalk {
 
@@ -23,7 +23,7 @@ class MaskCompiler {
  public:
   explicit MaskCompiler(std::string_view mask) : mask_(mask) {
     for (std::size_t pos = 0; pos < mask.size();) {
-      const Utf8Char c = DecodeUtf8(mask, pos);
+      const rtl::Utf8Char c = rtl::DecodeUtf8(mask, pos);
       chars_.push_back(c.code);
       pos += c.length;
     }
@@ -140,7 +140,7 @@ bool Mask::Matches(std::string_view name) const {
     }
     if (pos == name.size()) return e == count;
     if (e < count) {
-      const Utf8Char c = DecodeUtf8(name, pos);
+      const rtl::Utf8Char c = rtl::DecodeUtf8(name, pos);
       if (MatchesOne(elements_[e], c.code)) {
         ++e;
         pos += c.length;
@@ -148,7 +148,7 @@ bool Mask::Matches(std::string_view name) const {
       }
     }
     if (starElement == count) return false;
-    starPos += DecodeUtf8(name, starPos).length;
+    starPos += rtl::DecodeUtf8(name, starPos).length;
     pos = starPos;
     e = starElement + 1;
   }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "rtl/Exceptions.h"
+#include "rtl/Utf8.h"
 
 namespace rtl {
 
@@ -15,21 +16,6 @@ std::string Upper(std::string_view s) {
   std::string r(s);
   for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return r;
-}
-
-// Length of the UTF-8 sequence at s[i], or 0 when it is not a valid one.
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t len = c < 0x80           ? 1
-                    : (c >> 5) == 0x6  ? 2
-                    : (c >> 4) == 0xE  ? 3
-                    : (c >> 3) == 0x1E ? 4
-                                       : 0;
-  if (len == 0 || i + len > s.size()) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return len;
 }
 
 class IconvHandle {
@@ -65,8 +51,9 @@ std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
   // Convert one character at a time so that a character the set lacks
   // becomes a single '?', whatever iconv would have done with it.
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t len = Utf8SequenceLength(text, i);
-    if (len == 0) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    const std::size_t len = c.length;
+    if (c.code >= kStrayByteBase) {
       out += '?';
       ++i;
       continue;

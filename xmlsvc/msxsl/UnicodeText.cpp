@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "rtl/Utf8.h"
+
 namespace xmlsvc::msxsl {
 
 namespace {
@@ -19,12 +21,8 @@ constexpr FoldRange kFoldRanges[] = {
 #include "xmlsvc/msxsl/CaseFoldRanges.inc"
 };
 
-char32_t EscapedByte(unsigned char byte) {
+char32_t EscapedByte(char32_t byte) {
   return char32_t{0xDC00} + byte;
-}
-
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
 }
 
 }  // namespace
@@ -32,43 +30,11 @@ bool IsContinuation(unsigned char byte) {
 std::u32string DecodeUtf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1F;
-      minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0F;
-      minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07;
-      minimum = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = IsContinuation(next);
-      code = (code << 6) | (next & 0x3F);
-    }
-    valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-    if (valid) {
-      out.push_back(code);
-      i += length;
-    } else {
-      out.push_back(EscapedByte(lead));
-      ++i;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    const rtl::Utf8Char c = rtl::DecodeUtf8(text, i);
+    out.push_back(c.code >= rtl::kStrayByteBase ? EscapedByte(c.code - rtl::kStrayByteBase)
+                                                : c.code);
+    i += c.length;
   }
   return out;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace fswalk {
+namespace rtl {
 
 // Code given to a stray byte b: kStrayByteBase + b, above every code point, so
 // that it equals only the same stray byte.
@@ -65,4 +65,4 @@ inline void AppendUtf8(char32_t code, std::string& out) {
   }
 }
 
-}  // namespace fswalk
+}  // namespace rtl
