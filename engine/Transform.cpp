@@ -6,22 +6,9 @@
 #include "rtl/FileSystem.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
-#include "rtl/Paths.h"
 #include "rtl/Streams.h"
 
 namespace engine {
-
-namespace {
-
-// True when writing `output` would overwrite `source` itself.
-bool NamesSourceFile(const std::string& output, const std::string& source) {
-  if (source.empty()) return false;
-  if (rtl::SameExistingFile(output, source)) return true;
-  std::string cwd = rtl::GetCurrentDir();
-  return rtl::ExpandPath(output, cwd) == rtl::ExpandPath(source, cwd);
-}
-
-}  // namespace
 
 void TGenerateHTML::LoadStylesheet(const std::string& Path) {
   ClearStylesheet();
@@ -57,8 +44,9 @@ void TGenerateHTML::TransformToFile(const std::string& FileName, std::string& De
   if (name.empty() && !FSourceFile.empty() && !FExtension.empty()) {
     name = MakeOutputFileName(FSourceFile, FExtension, FOutputDir);
   }
-  // The output never replaces the document it is made from.
-  if (NamesSourceFile(name, FSourceFile)) {
+  // The output never replaces the document it is made from. (An output file
+  // that does not exist yet cannot be the source, which does.)
+  if (rtl::SameExistingFile(name, FSourceFile)) {
     throw rtl::Exception(rtl::Format(msg::SOutputIsSource, {name}));
   }
   // Only a file that this call opened is removed on failure: a file that
