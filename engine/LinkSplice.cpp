@@ -34,16 +34,21 @@ class Scanner {
     return true;
   }
 
+  // At a quote: moves onto the quote that closes it.
+  bool SkipToClosingQuote() {
+    std::size_t at = text_.find(text_[pos], pos + 1);
+    if (at == std::string_view::npos) return false;
+    pos = at;
+    return true;
+  }
+
   // Moves past a tag's closing '>', stepping over quoted values; tells
   // whether the tag closed itself with "/>".
   bool SkipTag(bool& selfClosed) {
-    char quote = 0;
     for (; pos < text_.size(); ++pos) {
       char c = text_[pos];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
+      if (c == '"' || c == '\'') {
+        if (!SkipToClosingQuote()) return false;
       } else if (c == '>') {
         selfClosed = pos > 0 && text_[pos - 1] == '/';
         ++pos;
@@ -55,14 +60,11 @@ class Scanner {
 
   // Moves past a document type declaration, internal subset included.
   bool SkipDoctype() {
-    char quote = 0;
     int brackets = 0;
     for (; pos < text_.size(); ++pos) {
       char c = text_[pos];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
+      if (c == '"' || c == '\'') {
+        if (!SkipToClosingQuote()) return false;
       } else if (brackets > 0 && StartsWith("<!--")) {
         if (!SkipPast("-->")) return false;
         --pos;

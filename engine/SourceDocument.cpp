@@ -57,7 +57,7 @@ void TGenerateHTML::LoadFromFile(const std::string& FileName) {
   // The file is held only while it is read.
   rtl::TMemoryStream text(ReadWholeFile(name));
   LoadFromStream(text, name);
-  FLoadedText = text.Data();
+  FLoadedText = text.TakeData();
   FLoadedTextFile = name;
 }
 

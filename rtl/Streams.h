@@ -26,6 +26,11 @@ class TMemoryStream final : public TStream {
   std::size_t Read(void* buffer, std::size_t count) override;
   void Write(const void* buffer, std::size_t count) override;
   const std::string& Data() const { return data_; }
+  // Hands the bytes over and leaves the stream empty.
+  std::string TakeData() {
+    position_ = 0;
+    return std::move(data_);
+  }
   void Rewind() { position_ = 0; }
 
  private:

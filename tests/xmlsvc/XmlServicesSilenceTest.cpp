@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/ConsoleCapture.h"
 #include "XmlTestHelpers.h"
+#include "support/ConsoleCapture.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace {

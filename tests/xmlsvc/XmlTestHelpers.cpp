@@ -94,4 +94,9 @@ void BrokenStream::Write(const void* buffer, std::size_t count) {
   written_.append(static_cast<const char*>(buffer), count);
 }
 
+std::string Sheet(const std::string& body, const std::string& extraNamespaces) {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
+         extraNamespaces + ">" + body + "</xsl:stylesheet>";
+}
+
 }  // namespace xmlsvctest

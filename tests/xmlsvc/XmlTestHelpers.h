@@ -19,6 +19,10 @@ std::string SaveText(const xmlsvc::XmlDocument& doc);
 // The top-level nodes, e.g. "comment pi:xml-stylesheet element:doc".
 std::string TopLevel(const xmlsvc::XmlDocument& doc);
 
+// An XSLT 1.0 stylesheet around `body`; `extraNamespaces` are further
+// declarations for its root, each with a leading blank.
+std::string Sheet(const std::string& body, const std::string& extraNamespaces = std::string());
+
 std::unique_ptr<xmlsvc::XslTemplate> Compile(const std::string& stylesheet,
                                              const std::string& baseUrl = std::string());
 std::string Transform(xmlsvc::XslTemplate& stylesheet, const std::string& input);

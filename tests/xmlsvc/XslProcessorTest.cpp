@@ -13,13 +13,9 @@ using xmlsvctest::Compile;
 using xmlsvctest::LoadText;
 using xmlsvctest::OleFailure;
 using xmlsvctest::SaveText;
+using xmlsvctest::Sheet;
 using xmlsvctest::Transform;
 using xmlsvctest::Utf16Le;
-
-std::string Sheet(const std::string& body, const std::string& extraNamespaces = std::string()) {
-  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"" +
-         extraNamespaces + ">" + body + "</xsl:stylesheet>";
-}
 
 TEST(XslProcessor, TransformsIntoTheStream) {
   auto xsl = Compile(

@@ -13,15 +13,12 @@ using xmlsvctest::Compile;
 using xmlsvctest::LoadText;
 using xmlsvctest::OleFailure;
 using xmlsvctest::SaveText;
+using xmlsvctest::Sheet;
 using xmlsvctest::Transform;
 
 const std::string kOpen =
     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">";
 const std::string kClose = "</xsl:stylesheet>";
-
-std::string Sheet(const std::string& body) {
-  return kOpen + body + kClose;
-}
 
 TEST(XslTemplateRefusal, UnusableStylesheetsFailWithTheLibrarysText) {
   const struct {
