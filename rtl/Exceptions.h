@@ -42,6 +42,8 @@ VELTRANE_EXCEPTION_CLASS(EOleException, EOleSysError)
 VELTRANE_EXCEPTION_CLASS(EIntfCastError, Exception)
 // Console input and output.
 VELTRANE_EXCEPTION_CLASS(EInOutError, Exception)
+// Memory ran out while one file was converted.
+VELTRANE_EXCEPTION_CLASS(EOutOfMemory, Exception)
 
 #undef VELTRANE_EXCEPTION_CLASS
 

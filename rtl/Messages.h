@@ -64,6 +64,7 @@ inline constexpr char SReadError[] = "Stream read error";
 inline constexpr char SOleError[] = "OLE error %.8x";
 inline constexpr char SOleSysError[] = "%s, ClassID: %s";
 inline constexpr char SIntfNotSupported[] = "Interface not supported";
+inline constexpr char SOutOfMemory[] = "Out of memory";
 
 // Failures that the XML services detect themselves, worded like the
 // libraries' own messages.
