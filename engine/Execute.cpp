@@ -12,8 +12,9 @@
 
 namespace engine {
 
-bool TGenerateHTML::CountFile(const std::string&, const fswalk::FileDetails&) {
+bool TGenerateHTML::CountFile(const std::string& FileName, const fswalk::FileDetails&) {
   ++FFileCount;
+  FOutputGuard.AddSource(FileName);
   return true;
 }
 
@@ -21,6 +22,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
                             const std::string& OutputFolder, const std::string& Extension,
                             bool AddLink) {
   FFileCount = FProcessedCount = FErrorCount = FSuccessCount = 0;
+  FOutputGuard.BeginRun();
   if (!OutputFolder.empty() && !rtl::DirectoryExists(OutputFolder)) {
     throw rtl::Exception(rtl::Format(msg::SNoFolder, {OutputFolder}));
   }
@@ -33,8 +35,15 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   SetOutputDir(OutputFolder);
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
-  fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
-                    std::bind(&TGenerateHTML::ProcessFile, this, _1, _2));
+  FConverting = true;
+  try {
+    fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
+                      std::bind(&TGenerateHTML::ProcessFile, this, _1, _2));
+  } catch (...) {
+    FConverting = false;
+    throw;
+  }
+  FConverting = false;
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // One source file through the whole pipeline.
 #include "engine/uMain.h"
+#include <new>
+
 #include "rtl/Exceptions.h"
+#include "rtl/Messages.h"
 
 namespace engine {
 
@@ -10,7 +13,9 @@ bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileD
   try {
     BeginUpdate();
     try {
-      SetSourceFile(FileName);
+      // The name is used exactly as the walk delivers it: on POSIX a name
+      // may end in blanks.
+      Store(FSourceFile, FileName);
       LoadFromFile();
       if (!FSchemaOverride.empty()) SetSchema(FSchemaOverride);
     } catch (...) {
@@ -27,6 +32,13 @@ bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileD
     Continue = false;
     ++FProcessedCount;
     DoError(FileName, e.ClassName(), e.Message(), Continue);
+  } catch (const std::bad_alloc&) {
+    // Running out of memory on one file fails that file; the run goes on
+    // with what the failed conversion released.
+    const rtl::EOutOfMemory failure(msg::SOutOfMemory);
+    Continue = false;
+    ++FProcessedCount;
+    DoError(FileName, failure.ClassName(), failure.Message(), Continue);
   }
   return Continue;
 }

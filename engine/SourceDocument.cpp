@@ -3,17 +3,27 @@
 #include "engine/StylesheetLink.h"
 #include "engine/uMain.h"
 #include "rtl/FileSystem.h"
+#include "rtl/Paths.h"
+#include "rtl/SafeFiles.h"
 #include "rtl/Streams.h"
 
 namespace engine {
 
 namespace {
 
+// Reads a file in one piece of its known size (and on, should it have grown
+// meanwhile).
 std::string ReadWholeFile(const std::string& name) {
   rtl::TFileStream file(name, rtl::FileMode::OpenRead);
-  std::string text;
-  char buffer[65536];
-  while (std::size_t n = file.Read(buffer, sizeof buffer)) text.append(buffer, n);
+  std::string text(static_cast<std::size_t>(file.Size()), '\0');
+  std::size_t length = 0;
+  for (;;) {
+    if (length == text.size()) text.resize(text.size() + 65536);
+    std::size_t n = file.Read(text.data() + length, text.size() - length);
+    if (n == 0) break;
+    length += n;
+  }
+  text.resize(length);
   return text;
 }
 
@@ -57,8 +67,10 @@ void TGenerateHTML::LoadFromFile(const std::string& FileName) {
   // The file is held only while it is read.
   rtl::TMemoryStream text(ReadWholeFile(name));
   LoadFromStream(text, name);
-  FLoadedText = text.TakeData();
-  FLoadedTextFile = name;
+  if (KeepsLoadedText()) {
+    FLoadedText = text.TakeData();
+    FLoadedTextFile = name;
+  }
 }
 
 std::optional<std::string> TGenerateHTML::LinkedSourceText() {
@@ -71,36 +83,37 @@ std::optional<std::string> TGenerateHTML::LinkedSourceText() {
                               "<?xml-stylesheet type=\"text/xsl\" href=\"" + FSchema + "\"?>");
 }
 
-void TGenerateHTML::WriteFile(const std::string& name,
-                              const std::function<void(rtl::TStream&)>& fill) {
-  if (!rtl::FileExists(name)) {
-    rtl::TFileStream file(name, rtl::FileMode::Create);
-    fill(file);
-    return;
-  }
-  // An existing file keeps its content until the new text is complete.
-  rtl::TReplacementFile file(name);
-  fill(file.Stream());
-  file.Commit();
-}
-
 void TGenerateHTML::SaveToFile(const std::string& FileName) {
   const std::string name = FileName.empty() ? FSourceFile : FileName;
   if (!FAddLink || FLoadedTextFile.empty() || name != FLoadedTextFile) {
-    WriteFile(name, [this](rtl::TStream& s) { SaveToStream(s); });
+    rtl::TMemoryStream text;
+    SaveToStream(text);
+    WriteWhole(name, text.Data());
     return;
   }
   // Writing the link back into the file just loaded: only the link changes,
   // every other byte of the file stays as it was.
   std::optional<std::string> text = LinkedSourceText();
-  WriteFile(name, [&](rtl::TStream& s) {
-    if (text) {
-      s.Write(text->data(), text->size());
-    } else {
-      GetDocument().Save(s);
-    }
-  });
-  if (text) FLoadedText = std::move(*text);
+  if (!text) {
+    rtl::TMemoryStream saved;
+    GetDocument().Save(saved);
+    text = saved.TakeData();
+  }
+  // A file that already carries exactly this link is left untouched.
+  if (*text == FLoadedText) return;
+  WriteWhole(name, *text);
+  FLoadedText = std::move(*text);
+}
+
+void TGenerateHTML::WriteWhole(const std::string& name, const std::string& content) {
+  if (!rtl::FileExists(name)) {
+    rtl::TFileStream file(name, rtl::FileMode::Create);
+    file.Write(content.data(), content.size());
+    return;
+  }
+  const std::string folder = rtl::FolderPart(name);
+  if (FOutputGuard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
+  rtl::RewriteFile(name, content);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include "rtl/FileSystem.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/Paths.h"
+#include "rtl/SafeFiles.h"
 #include "rtl/Streams.h"
 
 namespace engine {
@@ -22,6 +24,7 @@ void TGenerateHTML::LoadStylesheet(const std::string& Path) {
   FProcessor = FTemplate->CreateProcessor();
   ++FStylesheetLoadCount;
   FLoadedSchema = Path;
+  FOutputGuard.AddStylesheet(Path);
 }
 
 void TGenerateHTML::TransformToStream(rtl::TStream& Stream) {
@@ -29,7 +32,10 @@ void TGenerateHTML::TransformToStream(rtl::TStream& Stream) {
   if (FAddLink) SetStylesheetLink(GetDocument(), FSchema);
   std::string path = ResolveSchemaPath(FSourceFile, FSchema);
   if (path != FLoadedSchema || !FStylesheetDoc) {
-    if (!rtl::FileExists(path)) throw rtl::Exception(rtl::Format(msg::SSchemaNotFound, {path}));
+    // Only a regular file is read: a device or FIFO would block the run.
+    if (!rtl::IsRegularFile(path)) {
+      throw rtl::Exception(rtl::Format(msg::SSchemaNotFound, {path}));
+    }
     LoadStylesheet(path);
   }
   FProcessor->Reset();
@@ -44,21 +50,20 @@ void TGenerateHTML::TransformToFile(const std::string& FileName, std::string& De
   if (name.empty() && !FSourceFile.empty() && !FExtension.empty()) {
     name = MakeOutputFileName(FSourceFile, FExtension, FOutputDir);
   }
-  // The output never replaces the document it is made from. (An output file
-  // that does not exist yet cannot be the source, which does.)
-  if (rtl::SameExistingFile(name, FSourceFile)) {
-    throw rtl::Exception(rtl::Format(msg::SOutputIsSource, {name}));
-  }
-  // Only a file that this call opened is removed on failure: a file that
-  // another program holds, or that could not be created, stays as it was.
-  std::unique_ptr<rtl::TFileStream> file =
-      std::make_unique<rtl::TFileStream>(name, rtl::FileMode::Create);
+  // Before anything is created: the page never replaces a file that the run
+  // reads, nor a page that it wrote.
+  FOutputGuard.Check(name, FSourceFile,
+                     FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema));
+  const std::string folder = rtl::FolderPart(name);
+  if (FOutputGuard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
+  // The page is written under a temporary name and takes its own when
+  // complete; on failure no stale page stays under that name.
+  rtl::OutputFile file(name);
   try {
-    TransformToStream(*file);
-    file.reset();
+    TransformToStream(file.Stream());
+    FOutputGuard.Written(file.Commit(), FSourceFile);
   } catch (...) {
-    file.reset();
-    rtl::DeleteFileQuietly(name);
+    file.Discard();
     throw;
   }
   DestFile = name;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/OutputGuard.h"
 #include "fswalk/WalkFiles.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -120,17 +121,25 @@ class TGenerateHTML {
   std::int32_t FSuccessCount = 0;
   int FStylesheetLoadCount = 0;
 
-  // The text of the file last loaded, kept so that writing a link back into
-  // that file can leave the rest of it byte for byte.
+  // The text of the file last loaded, kept while the run writes links back
+  // so that the rest of that file stays byte for byte.
   std::string FLoadedText;
   std::string FLoadedTextFile;
+  OutputGuard FOutputGuard;
+  // True during the converting pass of Execute.
+  bool FConverting = false;
 
   // Sets the document's link to Schema and gives the loaded file's text with
   // the same change, or nullopt when that text cannot be edited so.
   std::optional<std::string> LinkedSourceText();
-  // Writes `name` through `fill`, keeping an existing file whole until the
-  // new content is complete.
-  void WriteFile(const std::string& name, const std::function<void(rtl::TStream&)>& fill);
+  // True when loaded files must keep their text for a link write-back: in a
+  // run only when it writes links, outside one always.
+  bool KeepsLoadedText() const {
+    return !FConverting || (FAddLink && !FSchemaOverride.empty());
+  }
+  // Writes `content` as the whole of `name`: a new file is created, an
+  // existing one rewritten keeping its identity.
+  void WriteWhole(const std::string& name, const std::string& content);
 
   // Stores `value` in `field` and notes the change when they differ.
   template <class T>

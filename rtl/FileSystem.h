@@ -17,9 +17,6 @@ std::string GetCurrentDir();
 // Removes a file; the result is not reported.
 void DeleteFileQuietly(const std::string& path);
 
-// True when both paths name the same existing file.
-bool SameExistingFile(const std::string& a, const std::string& b);
-
 // The system's text for an error number.
 std::string SystemErrorMessage(int error);
 

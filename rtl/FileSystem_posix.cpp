@@ -31,12 +31,6 @@ void DeleteFileQuietly(const std::string& path) {
   ::unlink(path.c_str());
 }
 
-bool SameExistingFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
 std::string SystemErrorMessage(int error) {
   return std::strerror(error);
 }

@@ -51,6 +51,9 @@ inline constexpr char SNotXmlFile[] =
 inline constexpr char SNoSchema[] = "Незадана схема преобразования";
 inline constexpr char SSchemaNotFound[] = "Нет схемы преобразования %s";
 inline constexpr char SOutputIsSource[] = "Результирующий файл совпадает с исходным %s";
+inline constexpr char SOutputIsSchema[] =
+    "Результирующий файл совпадает со схемой преобразования %s";
+inline constexpr char SOutputWritten[] = "Результирующий файл %s уже создан из %s";
 
 // File walker and mask matcher.
 inline constexpr char SPathNotFound[] = "Указанный путь \"%s\" не найден";
@@ -61,6 +64,11 @@ inline constexpr char SFOpenError[] = "Cannot open file \"%s\". %s";
 inline constexpr char SFCreateError[] = "Cannot create file \"%s\". %s";
 inline constexpr char SWriteError[] = "Stream write error";
 inline constexpr char SReadError[] = "Stream read error";
+inline constexpr char SSharingViolation[] =
+    "The process cannot access the file because it is being used by another process";
+inline constexpr char SFolderNotWritable[] = "Cannot create a file in folder \"%s\". %s";
+inline constexpr char SNotRegularFile[] = "Not a regular file";
+inline constexpr char SOwnerMayNotWrite[] = "The file's owner may not write it";
 inline constexpr char SOleError[] = "OLE error %.8x";
 inline constexpr char SOleSysError[] = "%s, ClassID: %s";
 inline constexpr char SIntfNotSupported[] = "Interface not supported";

@@ -8,12 +8,24 @@
 
 namespace rtl {
 
-// The mkstemp template for a temporary file beside `path`: the folder of
-// `path`, then "." + its name + ".~vt" + six X + ".tmp".
-std::string ScratchTemplate(const std::string& path);
+enum class ScratchKind {
+  // A file being written; a writer holds a lock on it while it lives.
+  Temporary,
+  // A copy of a file's old content kept while the file is rewritten in
+  // place; left behind only by a crash, for the user to recover from.
+  Backup,
+};
+
+// The mkstemps template for a scratch file beside `path`: the folder of
+// `path`, then "." + its name + ".~vt" + six X + ".tmp" (or ".bak"). The
+// suffix is ScratchSuffixLength characters long.
+std::string ScratchTemplate(const std::string& path, ScratchKind kind = ScratchKind::Temporary);
+inline constexpr int ScratchSuffixLength = 4;
 
 // True when `name` (a name without folder) has the form ScratchTemplate
-// gives after mkstemp filled in the six characters.
+// gives, of either kind, after mkstemps filled in the six characters.
 bool IsScratchName(std::string_view name);
+// True for the temporary kind only.
+bool IsTemporaryScratchName(std::string_view name);
 
 }  // namespace rtl

@@ -39,7 +39,7 @@ class TMemoryStream final : public TStream {
 };
 
 enum class FileMode {
-  // An existing file, read only, under a shared lock.
+  // An existing regular file, read only, under a shared lock.
   OpenRead,
   // Created, or emptied when it exists, read and write, under an exclusive
   // lock taken before anything is emptied.
@@ -59,32 +59,13 @@ class TFileStream final : public TStream {
   std::size_t Read(void* buffer, std::size_t count) override;
   void Write(const void* buffer, std::size_t count) override;
   const std::string& FileName() const { return fileName_; }
+  // The size of a file opened for reading, as it was when opened.
+  std::int64_t Size() const { return size_; }
 
  private:
   std::string fileName_;
   int fd_ = -1;
-};
-
-// Writes a file anew without ever leaving it half-written: the text goes to a
-// temporary file in the same folder, which replaces the file on Commit and
-// takes over its permission bits. Without Commit the temporary file is
-// removed and the file is untouched.
-class TReplacementFile {
- public:
-  // Throws EFCreateError when the file is held by another program or the
-  // temporary file cannot be created.
-  explicit TReplacementFile(const std::string& fileName);
-  ~TReplacementFile();
-  TReplacementFile(const TReplacementFile&) = delete;
-  TReplacementFile& operator=(const TReplacementFile&) = delete;
-
-  TStream& Stream();
-  // Throws EFCreateError when the file cannot be replaced.
-  void Commit();
-
- private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
+  std::int64_t size_ = 0;
 };
 
 }  // namespace rtl

@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 
 #include "rtl/Exceptions.h"
 #include "rtl/Streams.h"
@@ -49,36 +48,25 @@ TEST(FileStream, OpensWithoutSharing) {
   EXPECT_THROW(TFileStream(file, FileMode::OpenRead), rtl::EFOpenError);
 }
 
-TEST(FileStream, ReplacementKeepsTheFileUntilCommitAndTakesOverItsMode) {
+TEST(FileStream, ReadsOnlyRegularFilesAndKnowsTheirSize) {
   TempDir dir;
-  std::string file = dir.Write("a.xml", "old");
-  ::chmod(file.c_str(), 0640);
-  {
-    rtl::TReplacementFile replacement(file);
-    replacement.Stream().Write("new", 3);
-    EXPECT_EQ(ReadFile(file), "old");
-    // Another program cannot open the file while it is being replaced.
-    EXPECT_THROW(TFileStream(file, FileMode::OpenRead), rtl::EFOpenError);
-    replacement.Commit();
-  }
-  EXPECT_EQ(ReadFile(file), "new");
-  struct stat st;
-  ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  if (::geteuid() != 0) {
-    // A file that may not be written is not replaced either.
-    ::chmod(file.c_str(), 0440);
-    EXPECT_THROW(rtl::TReplacementFile{file}, rtl::EFCreateError);
-    ::chmod(file.c_str(), 0640);
-  }
-  {
-    rtl::TReplacementFile abandoned(file);
-    abandoned.Stream().Write("half", 4);
-  }
-  EXPECT_EQ(ReadFile(file), "new");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
-                          std::filesystem::directory_iterator()),
-            1);  // no temporary file left behind
+  std::string file = dir.Write("a.xml", "content");
+  EXPECT_EQ(TFileStream(file, FileMode::OpenRead).Size(), 7);
+  std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO neither blocks the open nor is read.
+  EXPECT_EQ(MessageOf<rtl::EFOpenError>([&] { TFileStream(fifo, FileMode::OpenRead); }),
+            "Cannot open file \"" + fifo + "\". Not a regular file");
+}
+
+TEST(FileStream, AFileHeldByAnotherProgramReadsAsASharingViolation) {
+  TempDir dir;
+  std::string file = dir.Write("a.xml", "content");
+  TFileStream writer(file, FileMode::Create);
+  EXPECT_EQ(MessageOf<rtl::EFOpenError>([&] { TFileStream(file, FileMode::OpenRead); }),
+            "Cannot open file \"" + file +
+                "\". The process cannot access the file because it is being used by another "
+                "process");
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "engine/OutputGuard.h"
+
+#include "rtl/Exceptions.h"
+#include "rtl/Format.h"
+#include "rtl/Messages.h"
+
+namespace engine {
+
+void OutputGuard::BeginRun() {
+  sources_.clear();
+  sourceIds_.clear();
+  sourceIdsRead_ = false;
+  written_.clear();
+  foldersWritten_.clear();
+}
+
+void OutputGuard::AddSource(const std::string& path) {
+  sources_.push_back(path);
+}
+
+void OutputGuard::AddStylesheet(const std::string& path) {
+  if (auto id = rtl::GetFileId(path)) stylesheetIds_.insert(*id);
+}
+
+void OutputGuard::Check(const std::string& output, const std::string& source,
+                        const std::string& stylesheet) {
+  const std::optional<rtl::FileId> id = rtl::GetFileId(output);
+  if (!id) return;
+  if (id == rtl::GetFileId(source)) {
+    throw rtl::Exception(rtl::Format(msg::SOutputIsSource, {output}));
+  }
+  if (stylesheetIds_.contains(*id) || (!stylesheet.empty() && id == rtl::GetFileId(stylesheet))) {
+    throw rtl::Exception(rtl::Format(msg::SOutputIsSchema, {output}));
+  }
+  if (auto earlier = written_.find(*id); earlier != written_.end()) {
+    throw rtl::Exception(rtl::Format(msg::SOutputWritten, {output, earlier->second}));
+  }
+  if (!sourceIdsRead_) {
+    for (const std::string& path : sources_) {
+      if (auto sourceId = rtl::GetFileId(path)) sourceIds_.insert(*sourceId);
+    }
+    sourceIdsRead_ = true;
+  }
+  if (sourceIds_.contains(*id)) {
+    throw rtl::Exception(rtl::Format(msg::SOutputIsSource, {output}));
+  }
+}
+
+void OutputGuard::Written(const rtl::FileId& id, const std::string& source) {
+  written_.emplace(id, source);
+}
+
+bool OutputGuard::FirstWriteIn(const std::string& folder) {
+  return foldersWritten_.insert(folder).second;
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+// What one conversion run reads and writes, so that no page replaces a file
+// that the run reads and no two files of the run write the same page.
+// Owned by the converter's thread.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "rtl/SafeFiles.h"
+
+namespace engine {
+
+class OutputGuard {
+ public:
+  // Forgets the sources, pages and folders of the previous run. Stylesheets
+  // stay protected for the converter's lifetime, as its cache does.
+  void BeginRun();
+
+  // A source that the counting pass found.
+  void AddSource(const std::string& path);
+  const std::vector<std::string>& Sources() const { return sources_; }
+  // A stylesheet that the run loaded.
+  void AddStylesheet(const std::string& path);
+
+  // Throws rtl::Exception when `output` names, by file identity, `source`,
+  // `stylesheet` (empty for none), any stylesheet or source of the run, or a
+  // page that the run already wrote. Costs one failed stat when `output`
+  // does not exist.
+  void Check(const std::string& output, const std::string& source,
+             const std::string& stylesheet);
+  // The page for `source` now exists with identity `id`.
+  void Written(const rtl::FileId& id, const std::string& source);
+
+  // True the first time this run writes into `folder`.
+  bool FirstWriteIn(const std::string& folder);
+
+ private:
+  std::vector<std::string> sources_;
+  // Identities of sources_, read on the first Check that needs them.
+  std::unordered_set<rtl::FileId, rtl::FileIdHash> sourceIds_;
+  bool sourceIdsRead_ = false;
+  std::unordered_set<rtl::FileId, rtl::FileIdHash> stylesheetIds_;
+  std::unordered_map<rtl::FileId, std::string, rtl::FileIdHash> written_;
+  std::unordered_set<std::string> foldersWritten_;
+};
+
+}  // namespace engine

@@ -1,0 +1,321 @@
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "rtl/Exceptions.h"
+#include "rtl/FileIo_posix.h"
+#include "rtl/FileSystem.h"
+#include "rtl/Format.h"
+#include "rtl/Messages.h"
+#include "rtl/Paths.h"
+#include "rtl/SafeFiles.h"
+#include "rtl/ScratchName.h"
+
+namespace rtl {
+
+namespace {
+
+using posix::Fail;
+using posix::WriteAll;
+
+WriteStepHook stepHook = nullptr;
+
+void Step(const char* name) {
+  if (stepHook) stepHook(name);
+}
+
+// The permission bits a newly created file gets. Read once, while the
+// program has a single thread: umask can only be read by setting it.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
+
+// Owns a descriptor.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() { Reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes, reporting the result.
+  int Close() {
+    int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+// Creates a scratch file of `kind` beside `path` and locks it, which marks
+// it as in use for RemoveStaleScratchFiles. -1 with errno set on failure.
+int CreateScratch(const std::string& path, ScratchKind kind, std::string& name) {
+  name = ScratchTemplate(path, kind);
+  int fd = ::mkostemps(name.data(), ScratchSuffixLength, O_CLOEXEC);
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+  return fd;
+}
+
+// A scratch file for rewriting `path` that cannot be created: a folder that
+// may not be written says so (the file itself may well be writable);
+// anything else names the file, as an open would.
+[[noreturn]] void FailScratch(const std::string& path, int error) {
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    std::string folder = FolderPart(path);
+    throw EFCreateError(Format(msg::SFolderNotWritable,
+                               {ExpandPath(folder.empty() ? "." : folder, GetCurrentDir()),
+                                SystemErrorMessage(error)}));
+  }
+  Fail<EFCreateError>(msg::SFCreateError, path, error);
+}
+
+// Copies every extended attribute (ACL entries included, which live there)
+// from one open file to another. False when one cannot be copied.
+bool CopyExtendedAttributes(int from, int to) {
+  ssize_t size = ::flistxattr(from, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  size = ::flistxattr(from, names.data(), names.size());
+  if (size < 0) return false;
+  names.resize(static_cast<std::size_t>(size));
+  std::string value;
+  for (std::size_t pos = 0; pos < names.size(); pos = names.find('\0', pos) + 1) {
+    const char* name = names.c_str() + pos;
+    ssize_t length = ::fgetxattr(from, name, nullptr, 0);
+    if (length < 0) return false;
+    value.resize(static_cast<std::size_t>(length));
+    length = ::fgetxattr(from, name, value.data(), value.size());
+    if (length < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(length), 0) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Copies the whole content of `from` (read from its start) into `to`.
+void CopyContent(int from, int to) {
+  char buffer[65536];
+  off_t offset = 0;
+  for (;;) {
+    ssize_t n = ::pread(from, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw EReadError(std::string(msg::SReadError) + ": " + SystemErrorMessage(errno));
+    if (n == 0) return;
+    WriteAll(to, buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+// Rewrites `target`, whose other names must keep seeing it, in place. A
+// backup of the old content stays beside it until the new one is on disk.
+void RewriteInPlace(const std::string& fileName, const std::string& target, int lockedFd,
+                    std::string_view content) {
+  Descriptor file(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (file.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  std::string backupName;
+  Descriptor backup(CreateScratch(target, ScratchKind::Backup, backupName));
+  if (backup.get() < 0) FailScratch(target, errno);
+  try {
+    CopyContent(lockedFd, backup.get());
+    if (::fsync(backup.get()) != 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  } catch (...) {
+    ::unlink(backupName.c_str());
+    throw;
+  }
+  Step("backup-written");
+  // From here on a failure leaves the backup for the user.
+  if (::ftruncate(file.get(), 0) != 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  Step("truncated");
+  WriteAll(file.get(), content.data(), content.size());
+  if (::fsync(file.get()) != 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  Step("rewritten");
+  ::unlink(backupName.c_str());
+}
+
+}  // namespace
+
+std::optional<FileId> GetFileId(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class OutputFile::Impl final : public TStream {
+ public:
+  explicit Impl(const std::string& fileName) : fileName_(fileName) {
+    struct stat st;
+    if (::lstat(fileName.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) Fail<EFCreateError>(msg::SFCreateError, fileName, EISDIR);
+      if (S_ISREG(st.st_mode)) {
+        // An old page stays locked until it is replaced, so that a program
+        // holding it keeps it; one that may not be written is not replaced.
+        heldFd_.Reset(posix::OpenLocked(fileName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, LOCK_EX,
+                                        nullptr));
+        if (heldFd_.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+        if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0) {
+          Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+        }
+        mode_ = st.st_mode & 0777;
+      }
+      // A link, or anything else at the name, is replaced as a name.
+    }
+    tempFd_.Reset(CreateScratch(fileName, ScratchKind::Temporary, tempName_));
+    if (tempFd_.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  }
+
+  ~Impl() override { RemoveTemporary(); }
+
+  std::size_t Read(void*, std::size_t) override { return 0; }
+  void Write(const void* buffer, std::size_t count) override {
+    WriteAll(tempFd_.get(), buffer, count);
+  }
+
+  FileId Commit() {
+    Step("output-written");
+    int error = 0;
+    struct stat st;
+    if (::fchmod(tempFd_.get(), mode_) != 0 || ::fstat(tempFd_.get(), &st) != 0) error = errno;
+    if (tempFd_.Close() != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(tempName_.c_str(), fileName_.c_str()) != 0) error = errno;
+    if (error != 0) {
+      RemoveTemporary();
+      Fail<EFCreateError>(msg::SFCreateError, fileName_, error);
+    }
+    tempName_.clear();
+    heldFd_.Reset();
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
+
+  void Discard() noexcept {
+    RemoveTemporary();
+    ::unlink(fileName_.c_str());
+    heldFd_.Reset();
+  }
+
+ private:
+  void RemoveTemporary() noexcept {
+    tempFd_.Reset();
+    if (!tempName_.empty()) ::unlink(tempName_.c_str());
+    tempName_.clear();
+  }
+
+  std::string fileName_;
+  std::string tempName_;
+  Descriptor heldFd_;
+  Descriptor tempFd_;
+  mode_t mode_ = NewFileMode();
+};
+
+OutputFile::OutputFile(const std::string& fileName) : impl_(std::make_unique<Impl>(fileName)) {}
+OutputFile::~OutputFile() = default;
+TStream& OutputFile::Stream() {
+  return *impl_;
+}
+FileId OutputFile::Commit() {
+  return impl_->Commit();
+}
+void OutputFile::Discard() noexcept {
+  impl_->Discard();
+}
+
+void RewriteFile(const std::string& fileName, std::string_view content) {
+  // A link is written at its target, and stays a link.
+  char* resolved = ::realpath(fileName.c_str(), nullptr);
+  if (!resolved) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  const std::string target = resolved;
+  ::free(resolved);
+
+  struct stat st;
+  Descriptor source(posix::OpenLocked(target, O_RDONLY | O_NONBLOCK, LOCK_EX, &st));
+  if (source.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  if (!S_ISREG(st.st_mode)) {
+    throw EFCreateError(Format(msg::SFCreateError,
+                               {ExpandPath(fileName, GetCurrentDir()), msg::SNotRegularFile}));
+  }
+  // A file that its owner may not write is left alone even by root, who
+  // could otherwise write anything.
+  if ((st.st_mode & S_IWUSR) == 0) Fail<EFCreateError>(msg::SFCreateError, fileName, EACCES);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  }
+  Step("opened");
+  if (st.st_nlink > 1) return RewriteInPlace(fileName, target, source.get(), content);
+
+  std::string tempName;
+  Descriptor temp(CreateScratch(target, ScratchKind::Temporary, tempName));
+  if (temp.get() < 0) FailScratch(target, errno);
+  bool replaced = false;
+  try {
+    WriteAll(temp.get(), content.data(), content.size());
+    Step("temporary-written");
+    // The copy takes over owner, group, mode and extended attributes; where
+    // it cannot (a file of another user), the file is rewritten in place.
+    bool sameIdentity = ::fchown(temp.get(), st.st_uid, st.st_gid) == 0 &&
+                        ::fchmod(temp.get(), st.st_mode & 07777) == 0 &&
+                        CopyExtendedAttributes(source.get(), temp.get());
+    if (sameIdentity) {
+      if (::fsync(temp.get()) != 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+      Step("temporary-durable");
+      if (::rename(tempName.c_str(), target.c_str()) != 0) {
+        Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+      }
+      replaced = true;
+      Step("renamed");
+    }
+  } catch (...) {
+    temp.Reset();
+    ::unlink(tempName.c_str());
+    throw;
+  }
+  if (replaced) return;
+  temp.Reset();
+  ::unlink(tempName.c_str());
+  RewriteInPlace(fileName, target, source.get(), content);
+}
+
+void RemoveStaleScratchFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  const uid_t self = ::geteuid();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!IsTemporaryScratchName(entry->d_name)) continue;
+    Descriptor file(
+        ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st;
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != self) {
+      continue;
+    }
+    // A writer holds its temporary file locked for as long as it lives.
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+void SetWriteStepHook(WriteStepHook hook) {
+  stepHook = hook;
+}
+
+}  // namespace rtl
