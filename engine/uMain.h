@@ -129,9 +129,6 @@ class TGenerateHTML {
   // True during the converting pass of Execute.
   bool FConverting = false;
 
-  // Sets the document's link to Schema and gives the loaded file's text with
-  // the same change, or nullopt when that text cannot be edited so.
-  std::optional<std::string> LinkedSourceText();
   // True when loaded files must keep their text for a link write-back: in a
   // run only when it writes links, outside one always.
   bool KeepsLoadedText() const {
