@@ -23,13 +23,13 @@ void OutputGuard::AddStylesheet(const std::string& path) {
 }
 
 void OutputGuard::Check(const std::string& output, const std::string& source,
-                        const std::string& stylesheet) {
+                        const std::function<std::string()>& stylesheet) {
   const std::optional<rtl::FileId> id = rtl::GetFileId(output);
   if (!id) return;
   if (id == rtl::GetFileId(source)) {
     throw rtl::Exception(rtl::Format(msg::SOutputIsSource, {output}));
   }
-  if (stylesheetIds_.contains(*id) || (!stylesheet.empty() && id == rtl::GetFileId(stylesheet))) {
+  if (stylesheetIds_.contains(*id) || id == rtl::GetFileId(stylesheet())) {
     throw rtl::Exception(rtl::Format(msg::SOutputIsSchema, {output}));
   }
   if (auto earlier = written_.find(*id); earlier != written_.end()) {

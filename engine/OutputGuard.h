@@ -3,6 +3,7 @@
 // Owned by the converter's thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,11 +26,12 @@ class OutputGuard {
   void AddStylesheet(const std::string& path);
 
   // Throws rtl::Exception when `output` names, by file identity, `source`,
-  // `stylesheet` (empty for none), any stylesheet or source of the run, or a
-  // page that the run already wrote. Costs one failed stat when `output`
-  // does not exist.
+  // the stylesheet that `stylesheet` gives (empty for none), any stylesheet
+  // or source of the run, or a page that the run already wrote. Costs one
+  // failed stat when `output` does not exist; `stylesheet` is asked only
+  // when it does.
   void Check(const std::string& output, const std::string& source,
-             const std::string& stylesheet);
+             const std::function<std::string()>& stylesheet);
   // The page for `source` now exists with identity `id`.
   void Written(const rtl::FileId& id, const std::string& source);
 

@@ -50,23 +50,31 @@ void TGenerateHTML::TransformToFile(const std::string& FileName, std::string& De
   if (name.empty() && !FSourceFile.empty() && !FExtension.empty()) {
     name = MakeOutputFileName(FSourceFile, FExtension, FOutputDir);
   }
+  WritePage(
+      name,
+      [this] { return FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema); },
+      [this](rtl::TStream& stream) { TransformToStream(stream); });
+  DestFile = name;
+}
+
+void TGenerateHTML::WritePage(const std::string& name,
+                              const std::function<std::string()>& stylesheet,
+                              const std::function<void(rtl::TStream&)>& fill) {
   // Before anything is created: the page never replaces a file that the run
   // reads, nor a page that it wrote.
-  FOutputGuard.Check(name, FSourceFile,
-                     FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema));
+  FOutputGuard.Check(name, FSourceFile, stylesheet);
   const std::string folder = rtl::FolderPart(name);
   if (FOutputGuard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
   // The page is written under a temporary name and takes its own when
   // complete; on failure no stale page stays under that name.
   rtl::OutputFile file(name);
   try {
-    TransformToStream(file.Stream());
+    fill(file.Stream());
     FOutputGuard.Written(file.Commit(), FSourceFile);
   } catch (...) {
     file.Discard();
     throw;
   }
-  DestFile = name;
 }
 
 }  // namespace engine

@@ -134,6 +134,11 @@ class TGenerateHTML {
   bool KeepsLoadedText() const {
     return !FConverting || (FAddLink && !FSchemaOverride.empty());
   }
+  // Writes the page `name` of the current file through `fill`, unless it
+  // would replace a file that the run reads (`stylesheet` gives the path of
+  // the file's stylesheet) or a page that it wrote.
+  void WritePage(const std::string& name, const std::function<std::string()>& stylesheet,
+                 const std::function<void(rtl::TStream&)>& fill);
   // Writes `content` as the whole of `name`: a new file is created, an
   // existing one rewritten keeping its identity.
   void WriteWhole(const std::string& name, const std::string& content);
