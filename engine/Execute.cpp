@@ -1,11 +1,16 @@
 // The batch run: every file that a folder and a mask name, counted first and
 // then converted.
+#include <algorithm>
 #include <functional>
+#include <new>
+#include <thread>
 
+#include "engine/ParallelRun.h"
 #include "engine/uMain.h"
 #include "fswalk/WalkFiles.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
+#include "rtl/Interrupt.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
@@ -27,23 +32,87 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
     throw rtl::Exception(rtl::Format(msg::SNoFolder, {OutputFolder}));
   }
   rtl::FolderAndMask source = rtl::SplitFolderAndMask(Source);
-  using namespace std::placeholders;
   fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
-                    std::bind(&TGenerateHTML::CountFile, this, _1, _2));
-  if (FFileCount <= 0) return;
+                    [this](const std::string& name, const fswalk::FileDetails& details) {
+                      return rtl::InterruptSignal() == 0 && CountFile(name, details);
+                    });
+  if (FFileCount <= 0 || rtl::InterruptSignal() != 0) return;
   FSchemaOverride = Schema;
   SetOutputDir(OutputFolder);
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
   FConverting = true;
   try {
-    fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
-                      std::bind(&TGenerateHTML::ProcessFile, this, _1, _2));
+    ConvertAll(source.folder, source.mask);
   } catch (...) {
     FConverting = false;
     throw;
   }
   FConverting = false;
+}
+
+void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mask) {
+  auto notInterrupted = [] { return rtl::InterruptSignal() == 0; };
+  int workers = FWorkerCount > 0 ? FWorkerCount
+                                 : static_cast<int>(std::thread::hardware_concurrency());
+  workers = std::min(workers, FFileCount);
+  if (workers <= 1) {
+    fswalk::WalkFiles(folder, mask, fswalk::faAnyFile,
+                      [&](const std::string& name, const fswalk::FileDetails& details) {
+                        return notInterrupted() && ProcessFile(name, details);
+                      });
+    return;
+  }
+  const RunSettings settings{FSchemaOverride, FOutputDir, FExtension, FAddLink};
+  ParallelRun run(workers, settings, [this](PreparedFile& file) { return CommitFile(file); });
+  const bool walked = fswalk::WalkFiles(
+      folder, mask, fswalk::faAnyFile, [&](const std::string& name, const fswalk::FileDetails&) {
+        return notInterrupted() && run.Add(name);
+      });
+  if (walked) run.Finish(notInterrupted);
+}
+
+bool TGenerateHTML::CommitFile(PreparedFile& file) {
+  const std::string& FileName = file.fileName;
+  bool Continue = false;
+  try {
+    // The same steps, checks and events as ProcessFile, with the work that
+    // needs no order already done.
+    BeginUpdate();
+    try {
+      Store(FSourceFile, FileName);
+      if (file.loadFailure) std::rethrow_exception(file.loadFailure);
+      FSchema = file.href;
+      if (!FSchemaOverride.empty()) SetSchema(FSchemaOverride);
+    } catch (...) {
+      EndUpdate();
+      throw;
+    }
+    EndUpdate();
+    if (file.linkFailure) std::rethrow_exception(file.linkFailure);
+    if (file.rewriteSource) WriteWhole(FileName, file.sourceText);
+    std::string destFile;
+    if (!file.outputName.empty()) {
+      WritePage(file.outputName, file.stylesheetPath, [&](rtl::TStream& stream) {
+            if (file.transformFailure) std::rethrow_exception(file.transformFailure);
+            stream.Write(file.page.data(), file.page.size());
+          });
+      destFile = file.outputName;
+    }
+    Continue = true;
+    ++FProcessedCount;
+    DoFileProcessed(FileName, destFile, Continue);
+  } catch (const rtl::Exception& e) {
+    Continue = false;
+    ++FProcessedCount;
+    DoError(FileName, e.ClassName(), e.Message(), Continue);
+  } catch (const std::bad_alloc&) {
+    const rtl::EOutOfMemory failure(msg::SOutOfMemory);
+    Continue = false;
+    ++FProcessedCount;
+    DoError(FileName, failure.ClassName(), failure.Message(), Continue);
+  }
+  return Continue;
 }
 
 }  // namespace engine

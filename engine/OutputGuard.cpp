@@ -19,17 +19,17 @@ void OutputGuard::AddSource(const std::string& path) {
 }
 
 void OutputGuard::AddStylesheet(const std::string& path) {
+  if (path.empty() || !stylesheetPaths_.insert(path).second) return;
   if (auto id = rtl::GetFileId(path)) stylesheetIds_.insert(*id);
 }
 
-void OutputGuard::Check(const std::string& output, const std::string& source,
-                        const std::function<std::string()>& stylesheet) {
+void OutputGuard::Check(const std::string& output, const std::string& source) {
   const std::optional<rtl::FileId> id = rtl::GetFileId(output);
   if (!id) return;
   if (id == rtl::GetFileId(source)) {
     throw rtl::Exception(rtl::Format(msg::SOutputIsSource, {output}));
   }
-  if (stylesheetIds_.contains(*id) || id == rtl::GetFileId(stylesheet())) {
+  if (stylesheetIds_.contains(*id)) {
     throw rtl::Exception(rtl::Format(msg::SOutputIsSchema, {output}));
   }
   if (auto earlier = written_.find(*id); earlier != written_.end()) {

@@ -3,7 +3,6 @@
 // Owned by the converter's thread.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,16 +21,14 @@ class OutputGuard {
   // A source that the counting pass found.
   void AddSource(const std::string& path);
   const std::vector<std::string>& Sources() const { return sources_; }
-  // A stylesheet that the run loaded.
+  // A stylesheet that a file of the run names (resolved; empty for none).
+  // Its identity is read once per path.
   void AddStylesheet(const std::string& path);
 
   // Throws rtl::Exception when `output` names, by file identity, `source`,
-  // the stylesheet that `stylesheet` gives (empty for none), any stylesheet
-  // or source of the run, or a page that the run already wrote. Costs one
-  // failed stat when `output` does not exist; `stylesheet` is asked only
-  // when it does.
-  void Check(const std::string& output, const std::string& source,
-             const std::function<std::string()>& stylesheet);
+  // a stylesheet or source of the run, or a page that the run already
+  // wrote. Costs one failed stat when `output` does not exist.
+  void Check(const std::string& output, const std::string& source);
   // The page for `source` now exists with identity `id`.
   void Written(const rtl::FileId& id, const std::string& source);
 
@@ -43,6 +40,7 @@ class OutputGuard {
   // Identities of sources_, read on the first Check that needs them.
   std::unordered_set<rtl::FileId, rtl::FileIdHash> sourceIds_;
   bool sourceIdsRead_ = false;
+  std::unordered_set<std::string> stylesheetPaths_;
   std::unordered_set<rtl::FileId, rtl::FileIdHash> stylesheetIds_;
   std::unordered_map<rtl::FileId, std::string, rtl::FileIdHash> written_;
   std::unordered_set<std::string> foldersWritten_;

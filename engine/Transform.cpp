@@ -24,7 +24,6 @@ void TGenerateHTML::LoadStylesheet(const std::string& Path) {
   FProcessor = FTemplate->CreateProcessor();
   ++FStylesheetLoadCount;
   FLoadedSchema = Path;
-  FOutputGuard.AddStylesheet(Path);
 }
 
 void TGenerateHTML::TransformToStream(rtl::TStream& Stream) {
@@ -50,19 +49,17 @@ void TGenerateHTML::TransformToFile(const std::string& FileName, std::string& De
   if (name.empty() && !FSourceFile.empty() && !FExtension.empty()) {
     name = MakeOutputFileName(FSourceFile, FExtension, FOutputDir);
   }
-  WritePage(
-      name,
-      [this] { return FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema); },
-      [this](rtl::TStream& stream) { TransformToStream(stream); });
+  WritePage(name, FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema),
+            [this](rtl::TStream& stream) { TransformToStream(stream); });
   DestFile = name;
 }
 
-void TGenerateHTML::WritePage(const std::string& name,
-                              const std::function<std::string()>& stylesheet,
+void TGenerateHTML::WritePage(const std::string& name, const std::string& stylesheet,
                               const std::function<void(rtl::TStream&)>& fill) {
   // Before anything is created: the page never replaces a file that the run
   // reads, nor a page that it wrote.
-  FOutputGuard.Check(name, FSourceFile, stylesheet);
+  FOutputGuard.AddStylesheet(stylesheet);
+  FOutputGuard.Check(name, FSourceFile);
   const std::string folder = rtl::FolderPart(name);
   if (FOutputGuard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
   // The page is written under a temporary name and takes its own when

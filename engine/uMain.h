@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FileWorker.h"
 #include "engine/OutputGuard.h"
 #include "fswalk/WalkFiles.h"
 #include "xmlsvc/XmlServices.h"
@@ -95,6 +96,9 @@ class TGenerateHTML {
   int SuccessCount() const { return FSuccessCount; }
   int UpdateCount() const { return FUpdateCount; }
   bool ChangePending() const { return FChangePending; }
+  // Files converted at once: 1 (the default) for one after the other on the
+  // calling thread, 0 for one per processor. Never more than the files.
+  void SetWorkerCount(int count) { FWorkerCount = count; }
   // How many times a stylesheet was loaded and compiled.
   int StylesheetLoadCount() const { return FStylesheetLoadCount; }
 
@@ -128,6 +132,13 @@ class TGenerateHTML {
   OutputGuard FOutputGuard;
   // True during the converting pass of Execute.
   bool FConverting = false;
+  int FWorkerCount = 1;
+
+  // The converting pass: on the calling thread, or on workers with every
+  // file committed here in walk order.
+  void ConvertAll(const std::string& folder, const std::string& mask);
+  // Takes one prepared file through the steps of ProcessFile.
+  bool CommitFile(PreparedFile& file);
 
   // True when loaded files must keep their text for a link write-back: in a
   // run only when it writes links, outside one always.
@@ -136,8 +147,8 @@ class TGenerateHTML {
   }
   // Writes the page `name` of the current file through `fill`, unless it
   // would replace a file that the run reads (`stylesheet` gives the path of
-  // the file's stylesheet) or a page that it wrote.
-  void WritePage(const std::string& name, const std::function<std::string()>& stylesheet,
+  // the file's stylesheet, resolved) or a page that it wrote.
+  void WritePage(const std::string& name, const std::string& stylesheet,
                  const std::function<void(rtl::TStream&)>& fill);
   // Writes `content` as the whole of `name`: a new file is created, an
   // existing one rewritten keeping its identity.

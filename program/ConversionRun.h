@@ -17,8 +17,10 @@ class TRunObjects {
   TRunObjects(const TRunObjects&) = delete;
   TRunObjects& operator=(const TRunObjects&) = delete;
 
-  // Converts what the options name and writes the summary line.
-  void Run(const TOptions& options);
+  // Converts what the options name and writes the summary line. Returns
+  // the exit code: 0, or 128 + the signal that interrupted the run (which
+  // then ends without a summary).
+  int Run(const TOptions& options);
 
  private:
   struct Objects;

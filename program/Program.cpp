@@ -23,8 +23,7 @@ int Convert(const Arguments& args) {
     return 0;
   }
   ValidateOptions(options);
-  objects.Run(options);
-  return 0;
+  return objects.Run(options);
 }
 
 void WriteFatalError(const rtl::Exception& e) {

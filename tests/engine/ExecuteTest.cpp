@@ -144,3 +144,29 @@ TEST(Execute, RunStylesheetReplacesEachFilesOwnAndAddLinkRewritesBeforeTransform
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Execute, ARunStoppedByItsHandlerLeavesNoTraceOfLaterFiles) {
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    TempDir dir;
+    dir.Write("s.xsl", kStylesheet);
+    for (int i = 0; i < 20; ++i) dir.Write("src/u" + std::to_string(10 + i) + ".xml", Unit("u"));
+    TGenerateHTML g;
+    g.SetWorkerCount(workers);
+    int seen = 0;
+    g.OnFileProcessed = [&](TGenerateHTML&, const std::string&, const std::string&, bool& go) {
+      go = ++seen < 3;
+    };
+    g.Execute(dir / "src/*.xml", dir / "s.xsl", "", "", true);
+    EXPECT_EQ(g.ProcessedCount(), 3);
+    for (int i = 0; i < 20; ++i) {
+      const std::string unit = dir / ("src/u" + std::to_string(10 + i));
+      EXPECT_EQ(testsupport::PathExists(unit + ".html"), i < 3) << unit;
+      EXPECT_EQ(ReadFile(unit + ".xml") == Unit("u"), i >= 3) << unit;
+    }
+  }
+}
+
+}  // namespace
