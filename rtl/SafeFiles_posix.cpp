@@ -7,6 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <random>
+
 #include "rtl/Exceptions.h"
 #include "rtl/FileIo_posix.h"
 #include "rtl/FileSystem.h"
@@ -27,17 +29,6 @@ WriteStepHook stepHook = nullptr;
 
 void Step(const char* name) {
   if (stepHook) stepHook(name);
-}
-
-// The permission bits a newly created file gets. Read once, while the
-// program has a single thread: umask can only be read by setting it.
-mode_t NewFileMode() {
-  static const mode_t mode = [] {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-  }();
-  return mode;
 }
 
 // Owns a descriptor.
@@ -63,13 +54,24 @@ class Descriptor {
   int fd_;
 };
 
-// Creates a scratch file of `kind` beside `path` and locks it, which marks
-// it as in use for RemoveStaleScratchFiles. -1 with errno set on failure.
-int CreateScratch(const std::string& path, ScratchKind kind, std::string& name) {
+// Creates a scratch file of `kind` beside `path`, exclusively, with `mode`
+// less the umask, and locks it, which marks it as in use for
+// RemoveStaleScratchFiles. -1 with errno set on failure.
+int CreateScratch(const std::string& path, ScratchKind kind, mode_t mode, std::string& name) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::minstd_rand random(std::random_device{}());
   name = ScratchTemplate(path, kind);
-  int fd = ::mkostemps(name.data(), ScratchSuffixLength, O_CLOEXEC);
-  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
-  return fd;
+  const std::size_t first = name.size() - ScratchSuffixLength - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = first; i < first + 6; ++i) name[i] = kChars[random() % (sizeof kChars - 1)];
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      ::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
 }
 
 // A scratch file for rewriting `path` that cannot be created: a folder that
@@ -129,7 +131,8 @@ void RewriteInPlace(const std::string& fileName, const std::string& target, int 
   Descriptor file(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (file.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
   std::string backupName;
-  Descriptor backup(CreateScratch(target, ScratchKind::Backup, backupName));
+  // The backup holds the old content: for the user's eyes only.
+  Descriptor backup(CreateScratch(target, ScratchKind::Backup, 0600, backupName));
   if (backup.get() < 0) FailScratch(target, errno);
   try {
     CopyContent(lockedFd, backup.get());
@@ -176,26 +179,31 @@ class OutputFile::Impl final : public TStream {
         if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0) {
           Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
         }
-        mode_ = st.st_mode & 0777;
+        keptMode_ = st.st_mode & 0777;
       }
       // A link, or anything else at the name, is replaced as a name.
     }
-    tempFd_.Reset(CreateScratch(fileName, ScratchKind::Temporary, tempName_));
+    tempFd_.Reset(CreateScratch(fileName, ScratchKind::Temporary, 0666, tempName_));
     if (tempFd_.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
   }
 
   ~Impl() override { RemoveTemporary(); }
 
   std::size_t Read(void*, std::size_t) override { return 0; }
+  // Pages arrive in small pieces; they reach the file in large ones.
   void Write(const void* buffer, std::size_t count) override {
-    WriteAll(tempFd_.get(), buffer, count);
+    buffer_.append(static_cast<const char*>(buffer), count);
+    if (buffer_.size() >= kFlushSize) Flush();
   }
 
   FileId Commit() {
+    Flush();
     Step("output-written");
     int error = 0;
     struct stat st;
-    if (::fchmod(tempFd_.get(), mode_) != 0 || ::fstat(tempFd_.get(), &st) != 0) error = errno;
+    if ((keptMode_ && ::fchmod(tempFd_.get(), *keptMode_) != 0) || ::fstat(tempFd_.get(), &st) != 0) {
+      error = errno;
+    }
     if (tempFd_.Close() != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(tempName_.c_str(), fileName_.c_str()) != 0) error = errno;
     if (error != 0) {
@@ -214,6 +222,13 @@ class OutputFile::Impl final : public TStream {
   }
 
  private:
+  static constexpr std::size_t kFlushSize = 1 << 18;
+
+  void Flush() {
+    WriteAll(tempFd_.get(), buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
   void RemoveTemporary() noexcept {
     tempFd_.Reset();
     if (!tempName_.empty()) ::unlink(tempName_.c_str());
@@ -224,7 +239,10 @@ class OutputFile::Impl final : public TStream {
   std::string tempName_;
   Descriptor heldFd_;
   Descriptor tempFd_;
-  mode_t mode_ = NewFileMode();
+  // The mode of the page that the new one replaces; a new page gets 0666
+  // less the umask.
+  std::optional<mode_t> keptMode_;
+  std::string buffer_;
 };
 
 OutputFile::OutputFile(const std::string& fileName) : impl_(std::make_unique<Impl>(fileName)) {}
@@ -263,7 +281,7 @@ void RewriteFile(const std::string& fileName, std::string_view content) {
   if (st.st_nlink > 1) return RewriteInPlace(fileName, target, source.get(), content);
 
   std::string tempName;
-  Descriptor temp(CreateScratch(target, ScratchKind::Temporary, tempName));
+  Descriptor temp(CreateScratch(target, ScratchKind::Temporary, 0600, tempName));
   if (temp.get() < 0) FailScratch(target, errno);
   bool replaced = false;
   try {

@@ -16,14 +16,14 @@ enum class ScratchKind {
   Backup,
 };
 
-// The mkstemps template for a scratch file beside `path`: the folder of
+// The name template for a scratch file beside `path`: the folder of
 // `path`, then "." + its name + ".~vt" + six X + ".tmp" (or ".bak"). The
 // suffix is ScratchSuffixLength characters long.
 std::string ScratchTemplate(const std::string& path, ScratchKind kind = ScratchKind::Temporary);
 inline constexpr int ScratchSuffixLength = 4;
 
 // True when `name` (a name without folder) has the form ScratchTemplate
-// gives, of either kind, after mkstemps filled in the six characters.
+// gives, of either kind, once the six X are letters or digits.
 bool IsScratchName(std::string_view name);
 // True for the temporary kind only.
 bool IsTemporaryScratchName(std::string_view name);

@@ -24,7 +24,7 @@ TEST(ScratchName, RecognisesOnlyFilledTemplates) {
       {"a.xml.~vtAb3xY9.tmp", false, false},   // no leading dot
       {".~vtAb3xY9.tmp", false, false},        // no original name
       {".a.xml.~vtAb3xY.tmp", false, false},   // five characters
-      {".a.xml.~vtAb3x-9.tmp", false, false},  // not a mkstemp character
+      {".a.xml.~vtAb3x-9.tmp", false, false},  // not a letter or digit
       {".a.xml.~vtAb3xY9.tmp2", false, false},
       {".a.xml.vtAb3xY9.tmp", false, false},
       {"a.xml", false, false},
