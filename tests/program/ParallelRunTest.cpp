@@ -2,6 +2,8 @@
 // bytes, exit code, pages and rewritten sources, failures included.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <map>
 
@@ -105,6 +107,49 @@ TEST(ParallelRun, ManyWorkersGiveTheBytesOfOne) {
     for (const auto& [name, content] : one.files) {
       auto other = four.files.find(name);
       EXPECT_TRUE(other != four.files.end() && other->second == content) << name;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParallelRun, AnInterruptEndsTheRunBetweenFilesLeavingNothingHalfDone) {
+  for (const char* jobs : {"1", "4"}) {
+    for (int signal : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(jobs) + " jobs, signal " + std::to_string(signal));
+      TempDir dir;
+      dir.Write("s.xsl", Stylesheet("p"));
+      for (int i = 0; i < 400; ++i) {
+        dir.Write("src/u" + std::to_string(1000 + i) + ".xml", "<namespace name=\"u\"/>");
+      }
+      testsupport::RunOptions options;
+      options.workDir = dir.path();
+      options.env = {std::string("VELTRANE_JOBS=") + jobs};
+      options.signalAfterFirstLine = signal;
+      dir.MakeDir("out");
+      auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "s.xsl", "/l", "/o", "out"},
+                                        options);
+      EXPECT_EQ(r.exitCode, 128 + signal);
+      EXPECT_EQ(r.out.find("Файлов:"), std::string::npos);  // no summary
+      // Each source is whole, with or without its link, and nothing else
+      // was left behind.
+      int linked = 0;
+      for (const auto& [name, content] : Files(dir / "src")) {
+        ASSERT_TRUE(name.size() == 9 && name.rfind(".xml") == 5) << name;
+        if (content != "<namespace name=\"u\"/>") {
+          EXPECT_EQ(content,
+                    "<?xml-stylesheet type=\"text/xsl\" href=\"" + dir / "s.xsl" +
+                        "\"?>\n<namespace name=\"u\"/>");
+          ++linked;
+        }
+      }
+      EXPECT_LT(linked, 400);
+      for (const auto& [name, content] : Files(dir / "out")) {
+        EXPECT_TRUE(name.size() == 10 && name.rfind(".html") == 5) << name;
+        EXPECT_EQ(content, "p:u") << name;
+      }
     }
   }
 }

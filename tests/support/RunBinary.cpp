@@ -79,6 +79,7 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
+  bool signalled = false;
   while (open > 0) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -90,6 +91,10 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
       if (n > 0) {
         sinks[i]->append(buf, static_cast<std::size_t>(n));
+        if (options.signalAfterFirstLine && !signalled && result.out.find('\n') != std::string::npos) {
+          kill(pid, options.signalAfterFirstLine);
+          signalled = true;
+        }
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;

@@ -27,6 +27,8 @@ struct RunOptions {
   // When the tests run as root: run the program as this unprivileged user
   // instead, so that permissions apply to it (-1 keeps the test's user).
   int unprivilegedUid = -1;
+  // Sent to the program once its first line of output has arrived (0: none).
+  int signalAfterFirstLine = 0;
 };
 
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
