@@ -68,7 +68,6 @@ inline constexpr char SSharingViolation[] =
     "The process cannot access the file because it is being used by another process";
 inline constexpr char SFolderNotWritable[] = "Cannot create a file in folder \"%s\". %s";
 inline constexpr char SNotRegularFile[] = "Not a regular file";
-inline constexpr char SOwnerMayNotWrite[] = "The file's owner may not write it";
 inline constexpr char SOleError[] = "OLE error %.8x";
 inline constexpr char SOleSysError[] = "%s, ClassID: %s";
 inline constexpr char SIntfNotSupported[] = "Interface not supported";
