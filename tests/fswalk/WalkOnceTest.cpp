@@ -121,6 +121,7 @@ const WalkCase kCases[] = {
      {{F, "w/.a.xml.~vtAb12Cd.tmp", ""},
       {F, "w/.a.xml.~vtAb12C.tmp", ""},
       {F, "w/.a.xml.~vtAb12Cd.tmpx", ""},
+      {F, "w/.a.xml.~vtZz0099.bak", ""},
       {F, "w/a.xml", ""},
       {L, "w/.b.xml.~vtQwErTy.tmp", "a.xml"}},
      "*",
