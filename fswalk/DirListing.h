@@ -1,12 +1,16 @@
 // One folder's listing, read in full when the folder is opened and sorted by
 // name in byte order. It keeps the sub-folders and those files that a
-// selector picks; only for them is the file system asked for details.
+// selector picks; only for them is the file system asked for details. Each
+// kept file carries its identity, so that a walk can tell two names of one
+// file apart from two files.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "fswalk/IdentitySet.h"
 
 namespace fswalk {
 
@@ -24,13 +28,7 @@ struct ListedEntry {
   int attributes;         // FileAttribute bits
   std::int64_t size;
   std::int64_t lastWriteTime;  // 100-nanosecond intervals since 1601-01-01 UTC
-};
-
-// Identity of an opened folder, the same however it was reached.
-struct FolderId {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FolderId&) const = default;
+  FileId id;                   // files only: of the file a link leads to
 };
 
 class DirListing {
@@ -50,16 +48,18 @@ class DirListing {
   // open folder while it has one and else at `path`, the sub-folder's path.
   bool OpenSubFolder(const DirListing& parent, std::size_t index, const std::string& path);
 
-  // Valid after a successful Open until Close.
-  FolderId Id() const { return id_; }
+  // The opened folder's identity, the same however it was reached. Valid
+  // after a successful Open until Close.
+  FileId Id() const { return id_; }
 
   struct ReadOptions {
     // Keep the folder open after reading while it has sub-folders, so that
     // they can be opened through it.
     bool keepOpen = false;
     // Ask the file system for the size, last-write time and read-only bit of
-    // every kept entry. Without it only links, and entries whose kind the
-    // listing does not tell, carry them; the others carry zeros.
+    // every kept entry. Without it only links, entries whose kind the listing
+    // does not tell, and files whose identity it does not tell carry them;
+    // the others carry zeros.
     bool details = true;
   };
 
@@ -82,13 +82,14 @@ class DirListing {
     int attributes;
     std::int64_t size;
     std::int64_t lastWriteTime;
+    FileId id;
   };
 
   bool Adopt(int fd) noexcept;
   void ReleaseDescriptor() noexcept;
 
   int fd_ = -1;
-  FolderId id_;
+  FileId id_;
   std::string names_;
   std::vector<Record> records_;
 };

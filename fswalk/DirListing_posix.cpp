@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,31 @@ std::int64_t ToFileTime(const struct timespec& t) {
                         : std::numeric_limits<std::int64_t>::max();
   }
   return ticks;
+}
+
+// True when the folder lies on a file system whose listing numbers each file
+// as stat does (the inode on the folder's device), so that a file's identity
+// needs no question of its own. Elsewhere the listed number may differ: an
+// overlay over several file systems lists a copied-up file by its upper inode
+// and reports each layer's device, FUSE may list every file with one
+// placeholder number, FAT-style file systems make numbers up per listing.
+// Files there are asked about one by one.
+bool ListingTellsFileIdentity(int fd) {
+  struct statfs fs;
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<std::uint32_t>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+FileId IdOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -89,7 +116,7 @@ bool DirListing::Adopt(int fd) noexcept {
     return false;
   }
   fd_ = fd;
-  id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  id_ = IdOf(st);
   return true;
 }
 
@@ -98,6 +125,7 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
   records_.clear();
   if (fd_ < 0) return;
   bool anyFolder = false;
+  const bool listedIdentity = ListingTellsFileIdentity(fd_);
   const auto buffer = std::make_unique_for_overwrite<char[]>(kDirentBufferSize);
   for (;;) {
     const ssize_t filled = ::getdents64(fd_, buffer.get(), kDirentBufferSize);
@@ -120,7 +148,7 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
         // file system is asked anything more.
         folder = type == DT_DIR;
         if (folder ? !(attributes & faDirectory) : !selector.Select({name, length})) continue;
-        if (options.details) {
+        if (options.details || (!folder && !listedIdentity)) {
           if (::fstatat(fd_, name, &st, 0) != 0) continue;  // gone meanwhile
           if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
           haveStat = true;
@@ -136,7 +164,7 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
       }
 
       Record record{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(length),
-                    entryAttributes, 0, 0};
+                    entryAttributes, 0, 0, {}};
       if (folder) {
         record.attributes |= faDirectory;
         anyFolder = true;
@@ -145,6 +173,9 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
         if (!(st.st_mode & S_IWUSR)) record.attributes |= faReadOnly;
         if (!folder) record.size = static_cast<std::int64_t>(st.st_size);
         record.lastWriteTime = ToFileTime(st.st_mtim);
+        if (!folder) record.id = IdOf(st);
+      } else if (!folder) {
+        record.id = {id_.device, static_cast<std::uint64_t>(dirent->d_ino)};
       }
       records_.push_back(record);
       names_.append(name, length + 1);  // with its '\0', for openat
@@ -161,7 +192,7 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
 ListedEntry DirListing::Entry(std::size_t index) const {
   const Record& r = records_[index];
   return {std::string_view(names_.data() + r.nameOffset, r.nameLength), r.attributes, r.size,
-          r.lastWriteTime};
+          r.lastWriteTime, r.id};
 }
 
 void DirListing::Close() noexcept {

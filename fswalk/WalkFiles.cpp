@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fswalk/DirListing.h"
+#include "fswalk/IdentitySet.h"
 #include "fswalk/LowerCase.h"
 #include "fswalk/Mask.h"
 #include "rtl/Exceptions.h"
@@ -11,6 +12,7 @@
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
+#include "rtl/ScratchName.h"
 
 namespace fswalk {
 
@@ -22,13 +24,16 @@ namespace {
 constexpr std::size_t kMaxHeldFolders = 128;
 
 // A file matches when its lower-cased name equals the lower-cased mask, or
-// when the compiled mask accepts the name as listed.
+// when the compiled mask accepts the name as listed. Temporary files that a
+// run writes through never match: a run killed midway may leave one behind.
 class MaskSelector final : public FileSelector {
  public:
   MaskSelector(const Mask& mask, const std::string& lowerMask)
       : mask_(mask), lowerMask_(lowerMask) {}
 
   bool Select(std::string_view name) override {
+    // Only names with a leading dot can be temporary; the others pay nothing.
+    if (name.front() == '.' && rtl::IsScratchName(name)) return false;
     if (mask_.Matches(name)) return true;
     if (lowerMask_.empty()) return false;
     LowerCaseUtf8(name, lowerName_);
@@ -41,7 +46,8 @@ class MaskSelector final : public FileSelector {
   std::string lowerName_;
 };
 
-// The state of one walk: a stack of open folder levels, innermost last.
+// The state of one walk: a stack of open folder levels, innermost last, and
+// the identities of every folder entered and every file reported so far.
 class FolderWalk {
  public:
   FolderWalk(int attributes, MaskSelector& selector)
@@ -77,6 +83,8 @@ class FolderWalk {
         EnterFolder(index);
         continue;
       }
+      // Another name (a hard link or a link) of a file reported already.
+      if (!reportedFiles_.Insert(entry.id)) continue;
       if (!report(path_)) return false;
     }
     return true;
@@ -98,11 +106,14 @@ class FolderWalk {
         depth_ == 0 ? level.listing.Open(path_)
                     : level.listing.OpenSubFolder(levels_[depth_ - 1].listing, index, path_);
     if (opened) {
-      if (IsOnStack(level.listing.Id())) {
-        level.listing.Close();  // a link back into the walk: entering it would never end
-      } else {
+      if (enteredFolders_.Insert(level.listing.Id())) {
         level.listing.Read(attributes_, selector_,
                            {.keepOpen = depth_ < kMaxHeldFolders, .details = false});
+      } else {
+        // Walked already under an earlier path, or on the stack now (a link
+        // back into the walk): it counts as empty, so cycles and diamonds of
+        // links end.
+        level.listing.Close();
       }
     }
     level.next = 0;
@@ -113,13 +124,6 @@ class FolderWalk {
 
   void LeaveFolder() { levels_[--depth_].listing.Close(); }
 
-  bool IsOnStack(const FolderId& id) const {
-    for (std::size_t i = 0; i < depth_; ++i) {
-      if (levels_[i].listing.Id() == id) return true;
-    }
-    return false;
-  }
-
   const int attributes_;
   MaskSelector& selector_;
   // Levels beyond depth_ are kept for their buffers.
@@ -127,6 +131,8 @@ class FolderWalk {
   std::size_t depth_ = 0;
   // The path being examined; the callback gets it as the file name.
   std::string path_;
+  IdentitySet enteredFolders_;
+  IdentitySet reportedFiles_;
 };
 
 // Checks the start folder, compiles the mask and walks.

@@ -1,5 +1,5 @@
 // Depth-first walk of a folder tree that reports every file whose name
-// matches a file-name mask.
+// matches a file-name mask, each real folder and file once.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +51,18 @@ class FileDetails {
 using FileFoundCallback =
     std::function<bool(const std::string& fileName, const FileDetails& details)>;
 
-// Walks `folder` and every folder below it. Returns true when the walk ran to
-// its end, false when the callback stopped it. Throws rtl::EOSError when the
-// folder does not exist and rtl::EMaskException when the mask is invalid.
+// Walks `folder` and every folder below it, depth-first, each folder's
+// entries in byte order of their names. Links to folders are followed, but
+// each real folder (device and inode) is entered once per call, under the
+// first path that reaches it; a link to a folder entered already counts as
+// an empty folder, so cycles and diamonds of links end. Likewise each real
+// file is reported once per call, under its first matching path; later names
+// of it (hard links, links) are passed over. Temporary files that runs write
+// through (rtl::IsScratchName) are never reported, whatever the mask.
+//
+// Returns true when the walk ran to its end, false when the callback stopped
+// it. Throws rtl::EOSError when the folder does not exist and
+// rtl::EMaskException when the mask is invalid.
 bool WalkFiles(const std::string& folder, const std::string& mask, int attributes,
                const FileFoundCallback& callback);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fswalk/WalkFiles.h"
@@ -102,6 +103,56 @@ TEST(WalkListing, WithoutDetailsOnlyLinksAreAskedAbout) {
   EXPECT_EQ(listing.Entry(1).lastWriteTime, 0);
   EXPECT_EQ(listing.Entry(2).attributes, 0);  // ro.txt: not asked
   EXPECT_EQ(listing.Entry(3).attributes, fswalk::faDirectory);
+}
+
+// Picks every file.
+class AllFiles final : public fswalk::FileSelector {
+ public:
+  bool Select(std::string_view) override { return true; }
+};
+
+// The identity a listing gives each kept file, by name.
+std::vector<std::pair<std::string, fswalk::FileId>> ListedIds(const std::string& folder) {
+  DirListing listing;
+  EXPECT_TRUE(listing.Open(folder));
+  AllFiles all;
+  listing.Read(fswalk::faAnyFile & ~fswalk::faDirectory, all, {.keepOpen = false, .details = false});
+  std::vector<std::pair<std::string, fswalk::FileId>> ids;
+  for (std::size_t i = 0; i < listing.Count(); ++i) {
+    ids.emplace_back(listing.Entry(i).name, listing.Entry(i).id);
+  }
+  return ids;
+}
+
+fswalk::FileId StatId(const std::string& path) {
+  struct stat st = {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+TEST(WalkListing, FilesCarryTheIdentityOfWhatTheirNameLeadsTo) {
+  TempDir dir;
+  TempDir elsewhere;
+  dir.Write("plain", "");
+  dir.Write("other", "");
+  ASSERT_EQ(::link((dir / "plain").c_str(), (dir / "hard").c_str()), 0);
+  ASSERT_EQ(::symlink("plain", (dir / "soft").c_str()), 0);
+  const std::string outside = elsewhere.Write("out", "");
+  ASSERT_EQ(::symlink(outside.c_str(), (dir / "far").c_str()), 0);
+  // Kernel folders lie on a file system whose listing is not trusted for
+  // identities: those files are asked about one by one.
+  for (const std::string& folder : {dir.path(), std::string("/proc/self")}) {
+    const auto ids = ListedIds(folder);
+    ASSERT_FALSE(ids.empty()) << folder;
+    for (const auto& [name, id] : ids) {
+      EXPECT_EQ(id, StatId(folder + "/" + name)) << folder << "/" << name;
+    }
+  }
+  const auto ids = ListedIds(dir.path());
+  ASSERT_EQ(ids.size(), 5u);  // far, hard, other, plain, soft
+  EXPECT_EQ(ids[1].second, ids[3].second);
+  EXPECT_EQ(ids[4].second, ids[3].second);
+  EXPECT_FALSE(ids[2].second == ids[3].second);
 }
 
 TEST(WalkListing, FolderHasOneIdentityHoweverItIsReached) {

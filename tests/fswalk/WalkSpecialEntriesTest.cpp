@@ -28,11 +28,12 @@ using Names = std::vector<std::string>;
 
 TEST(WalkFiles, SpecialFilesAndDanglingLinksAreNeverDelivered) {
   TempDir dir;
-  dir.Write("real.xml", "abc");
+  dir.Write("real.xml", "");
+  dir.Write("target.txt", "abc");
   ASSERT_EQ(::mkfifo((dir / "pipe.xml").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("/dev/null", (dir / "device.xml").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere.xml", (dir / "dangling.xml").c_str()), 0);
-  ASSERT_EQ(::symlink("real.xml", (dir / "link.xml").c_str()), 0);
+  ASSERT_EQ(::symlink("target.txt", (dir / "link.xml").c_str()), 0);
   const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(sock, 0);
   sockaddr_un address = {};
@@ -51,19 +52,18 @@ TEST(WalkFiles, SpecialFilesAndDanglingLinksAreNeverDelivered) {
   EXPECT_EQ(found[1].name, dir / "real.xml");
 }
 
-TEST(WalkFiles, LinksToFoldersAreEnteredUnlessAlreadyOnTheStack) {
+TEST(WalkFiles, LinksToFoldersAreEnteredUnlessWalkedAlready) {
   TempDir dir;
   TempDir elsewhere;
   dir.Write("a/x.xml", "");
   elsewhere.Write("y.xml", "");
   ASSERT_EQ(::symlink("..", (dir / "a/up").c_str()), 0);  // back to the start folder
   ASSERT_EQ(::symlink(".", (dir / "a/self").c_str()), 0);
-  ASSERT_EQ(::symlink("a", (dir / "b").c_str()), 0);  // a sibling, not on the stack
+  ASSERT_EQ(::symlink("a", (dir / "b").c_str()), 0);  // a sibling walked already
   ASSERT_EQ(::symlink(elsewhere.path().c_str(), (dir / "ext").c_str()), 0);
   ASSERT_EQ(::symlink("c2", (dir / "c1").c_str()), 0);  // a loop of links
   ASSERT_EQ(::symlink("c1", (dir / "c2").c_str()), 0);
-  EXPECT_EQ(WalkNames(dir.path(), "*.xml"),
-            (Names{dir / "a/x.xml", dir / "b/x.xml", dir / "ext/y.xml"}));
+  EXPECT_EQ(WalkNames(dir.path(), "*.xml"), (Names{dir / "a/x.xml", dir / "ext/y.xml"}));
 }
 
 // Walks `root` as the user "nobody", for whom a folder without rights is
