@@ -67,14 +67,14 @@ TEST(XslProcessor, FailingTransformationsCarryTheLibrarysText) {
       {"message that terminates",
        Sheet("<xsl:template match=\"/\"><r><xsl:message>first note</xsl:message>"
              "<xsl:message terminate=\"yes\">Остановлено</xsl:message></r></xsl:template>"),
-       "first note; Остановлено"},
+       "The stylesheet ended the transformation: Остановлено"},
       {"undeclared variable",
        Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"$nowhere\"/></xsl:template>"),
        "Variable 'nowhere' has not been declared"},
       {"unknown function",
        Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"f:g()\" xmlns:f=\"urn:f\"/>"
              "</xsl:template>"),
-       "runtime error"},
+       "function g not found"},
   };
   for (const auto& c : cases) {
     auto xsl = Compile(c.stylesheet);
@@ -100,13 +100,32 @@ TEST(XslProcessor, WritingFilesIsRefused) {
 TEST(XslProcessor, LocalDocumentsAreReadSafelyAndTheNetworkNotAtAll) {
   testsupport::TempDir dir;
   dir.Write("secret.txt", "SECRET");
-  dir.Write("data.xml",
+  dir.Write("data.xml", "<!DOCTYPE d [<!ENTITY i \"inner\">]><d>&i;|</d>");
+  dir.Write("leaky.xml",
             "<!DOCTYPE d [<!ENTITY s SYSTEM \"secret.txt\"><!ENTITY i \"inner\">]>"
             "<d>&i;|&s;</d>");
-  auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
-                           "<xsl:value-of select=\"document('data.xml')/d\"/></xsl:template>"),
+  auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:param name=\"file\"/>"
+                           "<xsl:template match=\"/\">"
+                           "<xsl:value-of select=\"document($file)/d\"/></xsl:template>"),
                      dir / "style.xsl");
-  EXPECT_EQ(Transform(*xsl, "<a/>"), "inner|");
+  auto doc = LoadText("<a/>");
+  auto processor = xsl->CreateProcessor();
+  auto run = [&](const std::string& file) {
+    rtl::TMemoryStream output;
+    processor->AddParameter("file", file);
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    return output.Data();
+  };
+  EXPECT_EQ(run("data.xml"), "inner|");
+  // The external entity is never read: the document that needs it fails the
+  // transformation instead of losing its text.
+  std::string leak = OleFailure([&] { run("leaky.xml"); });
+  EXPECT_NE(leak.find(dir / "leaky.xml" + ": The document refers to the external entity 's'"),
+            std::string::npos)
+      << leak;
+  EXPECT_EQ(leak.find("SECRET"), std::string::npos) << leak;
 
   xmlsvctest::LocalListener listener;
   auto remote = Compile(Sheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('" +

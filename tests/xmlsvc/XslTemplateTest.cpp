@@ -26,8 +26,9 @@ TEST(XslTemplateRefusal, UnusableStylesheetsFailWithTheLibrarysText) {
     std::string stylesheet;
     const char* expected;  // part of the message
   } cases[] = {
-      {"does not parse", kOpen + "<xsl:template match=\"/\">", "empty stylesheet"},
-      {"empty document", "", "empty stylesheet"},
+      {"does not parse", kOpen + "<xsl:template match=\"/\">",
+       "The stylesheet does not parse: line 1, column 104: Premature end of data in tag template"},
+      {"empty document", "", "The stylesheet does not parse: line 1, column 1: Document is empty"},
       {"not a stylesheet", "<root><a/></root>", "document is not a stylesheet"},
       {"unknown xsl: element in a template",
        Sheet("<xsl:template match=\"/\"><r><xsl:bogus/></r></xsl:template>"), "unknown xsl:bogus"},
