@@ -209,3 +209,59 @@ TEST(XslProcessor, OutputEncodings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parameters are strings as given, never expressions; they stay for every
+// transformation of the processor until cleared.
+TEST(XslProcessorParameters, StringValuesForTopLevelParams) {
+  auto xsl = xmlsvctest::Compile(xmlsvctest::Sheet(
+      "<xsl:output method=\"text\" encoding=\"utf-8\"/><xsl:param name=\"p\" select=\"'unset'\"/>"
+      "<xsl:param name=\"q:n\" select=\"'unset'\"/><xsl:template match=\"/\">"
+      "[<xsl:value-of select=\"$p\"/>|<xsl:value-of select=\"$q:n\"/>]</xsl:template>",
+      " xmlns:q=\"urn:q\""));
+  auto processor = xsl->CreateProcessor();
+  auto doc = xmlsvctest::LoadText("<a/>");
+  auto run = [&] {
+    rtl::TMemoryStream output;
+    processor->Reset();
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    return output.Data();
+  };
+  for (const std::string value :
+       {"plain", "it's", "say \"hi\"", "both ' and \"", "$p", "1 + 2", "concat('a')", "Привет", ""}) {
+    processor->AddParameter("p", value);
+    EXPECT_EQ(run(), "[" + value + "|unset]") << value;
+  }
+  processor->AddParameter("{urn:q}n", "namespaced");
+  processor->AddParameter("undeclared", "ignored");
+  EXPECT_EQ(run(), "[|namespaced]");
+  EXPECT_EQ(run(), "[|namespaced]");  // kept across Reset
+  processor->ClearParameters();
+  EXPECT_EQ(run(), "[unset|unset]");
+}
+
+TEST(XslProcessorParameters, RefusedNamesAndValues) {
+  auto processor = xmlsvctest::Compile(xmlsvctest::Sheet("<xsl:template match=\"/\"/>"))->CreateProcessor();
+  const struct {
+    std::string name;
+    std::string value;
+    const char* expected;
+  } cases[] = {
+      {"", "v", "Invalid parameter name "},
+      {"a b", "v", "Invalid parameter name a b"},
+      {"p:q", "v", "Invalid parameter name p:q"},
+      {"{urn:q", "v", "Invalid parameter name {urn:q"},
+      {"{urn:q}", "v", "Invalid parameter name {urn:q}"},
+      {"1st", "v", "Invalid parameter name 1st"},
+      {"p", "\xFF", "The value of parameter p is not UTF-8 text"},
+      {"p", std::string("a\0b", 3), "The value of parameter p is not UTF-8 text"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OleFailure([&] { processor->AddParameter(c.name, c.value); }), c.expected) << c.name;
+  }
+}
+
+}  // namespace
