@@ -113,6 +113,7 @@ void XmlDocument::Load(rtl::TStream& stream, const std::string& path) {
     scope.ThrowIfOutOfMemory();
     if (!parsed.externalEntity.empty()) {
       impl_->loadError = rtl::Format(msg::SExternalEntity, {parsed.externalEntity});
+      if (!path.empty()) impl_->loadError = path + ": " + impl_->loadError;
       throw rtl::EOleException(impl_->loadError);
     }
     // A namespace error (an undeclared prefix) is not fatal to libxml2, but
@@ -134,18 +135,22 @@ const std::string& XmlDocument::Path() const {
 void XmlDocument::Save(rtl::TStream& stream) const {
   xmlDocPtr doc = impl_->doc.get();
   if (!doc) return;
-  ErrorScope scope;
-  // Without an explicit encoding libxml2 writes every non-ASCII character as
-  // a character reference.
-  const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
-  detail::StreamBridge bridge(stream);
-  detail::SaveCtxtPtr save(xmlSaveToIO(detail::StreamBridge::Write, nullptr, &bridge, encoding, 0));
-  if (!save) scope.Fail();
-  xmlSaveDoc(save.get(), doc);
-  int flushed = xmlSaveFlush(save.get());
-  int closed = xmlSaveClose(save.release());
-  bridge.ThrowIfFailed();
-  if (flushed < 0 || closed < 0) scope.Fail();
+  detail::OutOfMemoryAsException([&] {
+    ErrorScope scope;
+    // Without an explicit encoding libxml2 writes every non-ASCII character
+    // as a character reference.
+    const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
+    detail::StreamBridge bridge(stream);
+    detail::SaveCtxtPtr save(
+        xmlSaveToIO(detail::StreamBridge::Write, nullptr, &bridge, encoding, 0));
+    if (!save) scope.Fail();
+    xmlSaveDoc(save.get(), doc);
+    int flushed = xmlSaveFlush(save.get());
+    int closed = xmlSaveClose(save.release());
+    bridge.ThrowIfFailed();
+    if (flushed < 0 || closed < 0) scope.Fail();
+    scope.ThrowIfOutOfMemory();
+  });
 }
 
 XmlNode XmlDocument::FirstChild() const {

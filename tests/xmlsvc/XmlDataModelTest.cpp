@@ -132,7 +132,9 @@ TEST(XmlDataModel, ReferenceToAnExternalEntityFailsTheDocument) {
   };
   for (const auto& c : cases) {
     auto doc = LoadText("<old/>");
-    EXPECT_EQ(OleFailure([&] { LoadText(*doc, c.text, dir / "doc.xml"); }), c.failure) << c.name;
+    std::string expected = c.failure;
+    if (expected != "(no exception)") expected = dir / "doc.xml: " + expected;
+    EXPECT_EQ(OleFailure([&] { LoadText(*doc, c.text, dir / "doc.xml"); }), expected) << c.name;
     EXPECT_EQ(static_cast<bool>(doc->DocumentElement()), std::string(c.failure) == "(no exception)")
         << c.name;
   }
