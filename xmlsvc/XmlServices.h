@@ -1,8 +1,10 @@
 // The XML document and XSLT services that the converter works through: a small
 // layer over libxml2, libxslt and libexslt. Every failing call throws
 // rtl::EOleException carrying the libraries' own text for that call; an
-// object that cannot be created throws rtl::EOleSysError. The libraries never
-// write to the console.
+// object that cannot be created throws rtl::EOleSysError, and running out of
+// memory rtl::EOutOfMemory. The libraries never write to the console. The
+// services are used by one thread at a time (libxslt's error channel is
+// process-wide).
 #pragma once
 
 #include <memory>

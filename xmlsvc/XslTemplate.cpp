@@ -2,8 +2,8 @@
 #include <libxslt/xslt.h>
 
 #include "rtl/Exceptions.h"
-#include "rtl/Messages.h"
 #include "rtl/Format.h"
+#include "rtl/Messages.h"
 #include "xmlsvc/CompiledStylesheet.h"
 #include "xmlsvc/DataModel.h"
 #include "xmlsvc/ErrorCapture.h"
