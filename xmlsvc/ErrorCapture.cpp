@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -87,6 +88,33 @@ struct Collector {
 };
 
 thread_local Collector collector;
+
+// libxslt's channel is one for the process, while scopes open and close on
+// any thread: ours is in place while any scope is open anywhere (it feeds the
+// calling thread's collector), and what was there before comes back when the
+// last one closes.
+struct XsltChannel {
+  std::mutex mutex;
+  int users = 0;
+  xmlGenericErrorFunc saved = nullptr;
+  void* savedContext = nullptr;
+
+  void Acquire() {
+    std::lock_guard lock(mutex);
+    if (users++ == 0) {
+      saved = xsltGenericError;
+      savedContext = xsltGenericErrorContext;
+    }
+    xsltSetGenericErrorFunc(nullptr, CollectGenericError);
+  }
+
+  void Release() {
+    std::lock_guard lock(mutex);
+    if (--users == 0) xsltSetGenericErrorFunc(savedContext, saved);
+  }
+};
+
+XsltChannel xsltChannel;
 
 // Cuts at `limit` bytes without splitting a UTF-8 sequence.
 void CutUtf8(std::string& text, std::size_t limit) {
@@ -180,11 +208,9 @@ ErrorScope::ErrorScope()
       savedStructured_(xmlStructuredError),
       savedStructuredContext_(xmlStructuredErrorContext),
       savedGeneric_(xmlGenericError),
-      savedGenericContext_(xmlGenericErrorContext),
-      savedXslt_(xsltGenericError),
-      savedXsltContext_(xsltGenericErrorContext) {
+      savedGenericContext_(xmlGenericErrorContext) {
   SetThreadHandlers();
-  xsltSetGenericErrorFunc(nullptr, CollectGenericError);
+  xsltChannel.Acquire();
   ++collector.depth;
 }
 
@@ -194,7 +220,7 @@ ErrorScope::~ErrorScope() {
     collector.partial.clear();
     collector.place.reset();
   }
-  xsltSetGenericErrorFunc(savedXsltContext_, savedXslt_);
+  xsltChannel.Release();
   xmlSetGenericErrorFunc(savedGenericContext_, savedGeneric_);
   xmlSetStructuredErrorFunc(savedStructuredContext_, savedStructured_);
 }

@@ -2,11 +2,13 @@
 // every message that libxml2 or libxslt reports is collected; outside any
 // scope ours drop them. Nothing reaches the console.
 //
-// Threads: libxml2 keeps its handlers per thread, libxslt one set for the
-// whole process. A scope installs both and puts back what it found when it
-// closes, so a handler that other code set (or reset) is never left in
-// place during our calls and never overwritten after them. The XML services
-// are therefore used by one thread at a time.
+// Threads: libxml2 keeps its handlers per thread, libxslt one for the whole
+// process. A scope installs ours on its thread and puts back what it found
+// when it closes; libxslt's is ours while any scope is open on any thread
+// (messages go to the collector of the thread that reports them) and the one
+// found before returns when the last scope closes. So a handler that other
+// code set (or reset) is never in place during our calls and never
+// overwritten after them. Scopes may be open on several threads at once.
 #pragma once
 
 #include <libxml/xmlerror.h>
@@ -52,8 +54,6 @@ class ErrorScope {
   void* savedStructuredContext_;
   xmlGenericErrorFunc savedGeneric_;
   void* savedGenericContext_;
-  xmlGenericErrorFunc savedXslt_;
-  void* savedXsltContext_;
 };
 
 // Handlers for the libraries' error channels; they feed the open scope.

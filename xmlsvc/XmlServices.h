@@ -2,9 +2,10 @@
 // layer over libxml2, libxslt and libexslt. Every failing call throws
 // rtl::EOleException carrying the libraries' own text for that call; an
 // object that cannot be created throws rtl::EOleSysError, and running out of
-// memory rtl::EOutOfMemory. The libraries never write to the console. The
-// services are used by one thread at a time (libxslt's error channel is
-// process-wide).
+// memory rtl::EOutOfMemory. The libraries never write to the console.
+// Threads: each object is used by one thread at a time; different objects
+// may be used on different threads at once (a processor shares its compiled
+// stylesheet with its template, read-only).
 #pragma once
 
 #include <memory>

@@ -112,3 +112,40 @@ TEST(XslMessages, RunawayRecursionIsOneShortLine) {
 }
 
 }  // namespace
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Workers compile and transform at once, each with its own objects: every
+// failure carries its own thread's messages and no other's.
+TEST(XslMessages, EachThreadGetsItsOwnMessages) {
+  constexpr int kThreads = 4;
+  std::vector<std::string> wrong(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      const std::string mark = std::string("m").append(std::to_string(t));
+      for (int i = 0; i < 40 && wrong[t].empty(); ++i) {
+        std::string compile = OleFailure([&] {
+          Compile(Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"'" + mark + "' +\"/></xsl:template>"));
+        });
+        auto xsl = Compile(Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"$" + mark + "\"/></xsl:template>"));
+        std::string transform = OleFailure([&] { Transform(*xsl, "<a/>"); });
+        for (const std::string* message : {&compile, &transform}) {
+          bool own = message->find(mark) != std::string::npos;
+          bool other = false;
+          for (int o = 0; o < kThreads; ++o) {
+            if (o != t && message->find(std::string("m").append(std::to_string(o))) != std::string::npos) other = true;
+          }
+          if (!own || other) wrong[t] = *message;
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], "") << "thread " << t;
+}
+
+}  // namespace
