@@ -56,6 +56,8 @@ namespace {
 // print to standard error. Each call installs its own and puts the others
 // back, so the messages still end up in the exceptions.
 TEST(XmlServicesSilence, HandlersResetByOtherCodeDoNotLeakMessages) {
+  // Set up first: the one-time set-up installs handlers of its own.
+  xmlsvc::InitializeXmlServices();
   xmlStructuredErrorFunc structured = xmlStructuredError;
   void* structuredContext = xmlStructuredErrorContext;
   xmlGenericErrorFunc generic = xmlGenericError;
