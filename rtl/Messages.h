@@ -97,4 +97,19 @@ inline constexpr char SXslProcessorClass[] = "{xmlsvc.XslProcessor}";
 // Console.
 inline constexpr char SConsoleWriteError[] = "Console write error: %s";
 
+// What the XML services refuse or report in their own words.
+inline constexpr char SExternalEntity[] =
+    "The document refers to the external entity '%s', which is never loaded";
+inline constexpr char SStylesheetNotParsed[] = "The stylesheet does not parse: %s";
+inline constexpr char STooManyModules[] =
+    "The stylesheet loads more than %d modules with xsl:import and xsl:include";
+inline constexpr char SStylesheetTerminated[] = "The stylesheet ended the transformation";
+inline constexpr char SStylesheetTerminatedWith[] = "The stylesheet ended the transformation: %s";
+inline constexpr char STemplateRecursion[] =
+    "Templates nested deeper than %d levels, in template %s";
+inline constexpr char SVariableRecursion[] =
+    "More than %d variables and parameters in use, in template %s";
+inline constexpr char SInvalidParameterName[] = "Invalid parameter name %s";
+inline constexpr char SInvalidParameterValue[] = "The value of parameter %s is not UTF-8 text";
+
 }  // namespace msg

@@ -7,11 +7,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/FileUri.h"
+#include "xmlsvc/OutOfMemory.h"
 
 namespace xmlsvc::detail {
 namespace {
@@ -21,16 +25,52 @@ namespace {
 constexpr std::size_t kMaxMessages = 32;
 constexpr std::size_t kMaxTextBytes = 2000;
 
+// libxslt tells where an error happened on a line of its own before the
+// reason: "compilation error: file F line N element E" (each part
+// optional). The place, "F:N" or empty, when `text` is such a line.
+std::optional<std::string> ErrorPlace(std::string_view text) {
+  for (std::string_view kind : {"compilation error", "runtime error", "error"}) {
+    if (!text.starts_with(kind)) continue;
+    std::string_view rest = text.substr(kind.size());
+    if (rest.empty()) return std::string();
+    if (!rest.starts_with(": ")) return std::nullopt;
+    rest.remove_prefix(2);
+    if (!rest.starts_with("file ")) return rest.starts_with("element ") ? std::optional<std::string>("") : std::nullopt;
+    rest.remove_prefix(5);
+    if (std::size_t element = rest.rfind(" element "); element != std::string_view::npos) {
+      rest = rest.substr(0, element);
+    }
+    std::string place;
+    if (std::size_t line = rest.rfind(" line "); line != std::string_view::npos) {
+      place.append(rest.substr(0, line)).append(":").append(rest.substr(line + 6));
+    } else {
+      place.append(rest);
+    }
+    return place;
+  }
+  return std::nullopt;
+}
+
 struct Collector {
   int depth = 0;
   std::vector<std::string> messages;
   // Generic handlers receive printf fragments; a message ends at a line break.
   std::string partial;
+  // The place of an error whose reason comes next.
+  std::optional<std::string> place;
 
   void Add(std::string text) {
     if (depth == 0 || messages.size() >= kMaxMessages) return;
-    text = TrimMessage(text);
-    if (!text.empty()) messages.push_back(std::move(text));
+    text = TrimMessage(ShowFileUrisAsPaths(text));
+    if (text.empty()) return;
+    if (std::optional<std::string> where = ErrorPlace(text)) {
+      if (place && !place->empty()) messages.push_back(*place);
+      place = std::move(where);
+      return;
+    }
+    if (place && !place->empty()) text = *place + ": " + text;
+    place.reset();
+    messages.push_back(std::move(text));
   }
 
   void AddFragment(std::string_view fragment) {
@@ -49,19 +89,32 @@ struct Collector {
 
 thread_local Collector collector;
 
-std::string FormatVa(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  char small[512];
-  int length = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (length < 0) return std::string();
-  if (static_cast<std::size_t>(length) < sizeof small) return std::string(small, length);
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
+// libxslt's channel is one for the process, while scopes open and close on
+// any thread: ours is in place while any scope is open anywhere (it feeds the
+// calling thread's collector), and what was there before comes back when the
+// last one closes.
+struct XsltChannel {
+  std::mutex mutex;
+  int users = 0;
+  xmlGenericErrorFunc saved = nullptr;
+  void* savedContext = nullptr;
+
+  void Acquire() {
+    std::lock_guard lock(mutex);
+    if (users++ == 0) {
+      saved = xsltGenericError;
+      savedContext = xsltGenericErrorContext;
+    }
+    xsltSetGenericErrorFunc(nullptr, CollectGenericError);
+  }
+
+  void Release() {
+    std::lock_guard lock(mutex);
+    if (--users == 0) xsltSetGenericErrorFunc(savedContext, saved);
+  }
+};
+
+XsltChannel xsltChannel;
 
 // Cuts at `limit` bytes without splitting a UTF-8 sequence.
 void CutUtf8(std::string& text, std::size_t limit) {
@@ -76,7 +129,25 @@ void SetThreadHandlers() {
   xmlSetGenericErrorFunc(nullptr, CollectGenericError);
 }
 
+bool HasColumn(int domain) {
+  return domain == XML_FROM_PARSER || domain == XML_FROM_NAMESPACE || domain == XML_FROM_IO;
+}
+
 }  // namespace
+
+std::string FormatVa(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  char small[512];
+  int length = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (length < 0) return std::string();
+  if (static_cast<std::size_t>(length) < sizeof small) return std::string(small, length);
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
 
 std::string TrimMessage(std::string_view text) {
   std::string result;
@@ -91,16 +162,24 @@ std::string TrimMessage(std::string_view text) {
   return result.substr(begin, end - begin);
 }
 
+std::string DescribeError(const xmlError& error) {
+  std::string text;
+  if (error.file && *error.file) {
+    text = ShowFileUrisAsPaths(error.file) + ":" + std::to_string(error.line) + ":";
+    if (HasColumn(error.domain) && error.int2 > 0) text += std::to_string(error.int2) + ":";
+    text += " ";
+  } else if (error.line > 0) {
+    text = "line " + std::to_string(error.line);
+    if (HasColumn(error.domain) && error.int2 > 0) text += ", column " + std::to_string(error.int2);
+    text += ": ";
+  }
+  text += error.message ? error.message : "";
+  return TrimMessage(text);
+}
+
 void CollectStructuredError(void*, xmlErrorPtr error) {
   if (!error || collector.depth == 0) return;
-  std::string text;
-  if (error->file && *error->file) {
-    text = std::string(error->file) + ":" + std::to_string(error->line) + ": ";
-  } else if (error->line > 0) {
-    text = "line " + std::to_string(error->line) + ": ";
-  }
-  text += error->message ? error->message : "";
-  collector.Add(std::move(text));
+  collector.Add(DescribeError(*error));
 }
 
 void CollectGenericError(void*, const char* format, ...) {
@@ -123,15 +202,27 @@ void InstallErrorHandlers() {
   xsltSetGenericDebugFunc(nullptr, DropMessage);
 }
 
-ErrorScope::ErrorScope() : start_(collector.messages.size()) {
-  // libxml2 keeps its handlers per thread: make sure this one reports to us.
+ErrorScope::ErrorScope()
+    : start_(collector.messages.size()),
+      allocationFailures_(AllocationFailures()),
+      savedStructured_(xmlStructuredError),
+      savedStructuredContext_(xmlStructuredErrorContext),
+      savedGeneric_(xmlGenericError),
+      savedGenericContext_(xmlGenericErrorContext) {
   SetThreadHandlers();
+  xsltChannel.Acquire();
   ++collector.depth;
 }
 
 ErrorScope::~ErrorScope() {
   collector.messages.resize(start_);
-  if (--collector.depth == 0) collector.partial.clear();
+  if (--collector.depth == 0) {
+    collector.partial.clear();
+    collector.place.reset();
+  }
+  xsltChannel.Release();
+  xmlSetGenericErrorFunc(savedGenericContext_, savedGeneric_);
+  xmlSetStructuredErrorFunc(savedStructuredContext_, savedStructured_);
 }
 
 std::string ErrorScope::Text() const {
@@ -148,13 +239,28 @@ std::string ErrorScope::Text() const {
   return TrimMessage(text);
 }
 
+bool ErrorScope::OutOfMemory() const {
+  return AllocationFailures() != allocationFailures_;
+}
+
+void ErrorScope::ThrowIfOutOfMemory() const {
+  if (OutOfMemory()) ThrowOutOfMemory();
+}
+
+void ErrorScope::Fail(const std::string& text) const {
+  ThrowIfOutOfMemory();
+  throw rtl::EOleException(text);
+}
+
 void ErrorScope::Fail(std::uint32_t code) const {
+  ThrowIfOutOfMemory();
   std::string text = Text();
   if (text.empty()) text = rtl::Format(::msg::SOleError, {static_cast<std::int64_t>(code)});
   throw rtl::EOleException(text);
 }
 
 void ErrorScope::FailCreation(const char* classId) const {
+  ThrowIfOutOfMemory();
   std::string text = Text();
   if (text.empty()) text = TrimMessage(std::strerror(ENOMEM));
   throw rtl::EOleSysError(rtl::Format(::msg::SOleSysError, {text, classId}));

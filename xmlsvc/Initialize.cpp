@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/ParsingSafety.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/msxsl/MsxslFunctions.h"
@@ -13,6 +14,8 @@ namespace xmlsvc {
 void InitializeXmlServices() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Before the libraries allocate anything of their own.
+    detail::InstallAllocationWatch();
     xmlInitParser();
     // Handlers first, so that nothing the set-up reports reaches the console.
     detail::InstallErrorHandlers();

@@ -2,35 +2,100 @@
 
 #include <libxml/parserInternals.h>
 #include <libxslt/documents.h>
+#include <libxslt/xsltutils.h>
 
-#include <cctype>
-
+#include "rtl/Format.h"
+#include "rtl/Messages.h"
+#include "xmlsvc/DataModel.h"
+#include "xmlsvc/DocumentParser.h"
+#include "xmlsvc/FileUri.h"
 #include "xmlsvc/LibraryHandles.h"
+#include "xmlsvc/OutOfMemory.h"
+#include "xmlsvc/RegularFile.h"
+#include "xmlsvc/msxsl/MsxslFunctions.h"
 
 namespace xmlsvc::detail {
+
 namespace {
+thread_local StylesheetCompilation* compilation = nullptr;
+}  // namespace
 
-xmlExternalEntityLoader previousEntityLoader = nullptr;
-xsltDocLoaderFunc previousDocLoader = nullptr;
-
-// libxml2 calls the loader for the external entities, parameter entities and
-// DTDs of a document being parsed, and libxslt for the top-level documents of
-// document(), xsl:import and xsl:include. Only the last kind is let through:
-// a parser context that already holds an input, or that was derived from one
-// (its input counter has moved on), is loading something from inside a
-// document.
-xmlParserInputPtr RefusingEntityLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt) {
-  if (!ctxt || ctxt->inputNr > 0 || ctxt->input_id > 1 || !IsLocalResource(url)) {
-    return nullptr;
+// The compilation's bookkeeping, for the loader below.
+struct ModuleLoads {
+  // False when this load would pass the limit.
+  static bool Count() {
+    if (!compilation) return true;
+    if (++compilation->modules_ <= kMaxStylesheetModules) return true;
+    Refuse(rtl::Format(msg::STooManyModules, {kMaxStylesheetModules}));
+    return false;
   }
-  return previousEntityLoader(url, id, ctxt);
+  static void Refuse(const std::string& why) {
+    if (compilation && compilation->refusal_.empty()) compilation->refusal_ = why;
+  }
+};
+
+StylesheetCompilation::StylesheetCompilation() : saved_(compilation) {
+  compilation = this;
 }
 
-// Documents that libxslt loads itself get our parse options whatever it asks
-// for (its default asks for the external DTD).
-xmlDocPtr SafeDocLoader(const xmlChar* uri, xmlDictPtr dict, int options, void* ctxt,
-                        xsltLoadType type) {
-  return previousDocLoader(uri, dict, (options & XML_PARSE_NOCDATA) | kParseOptions, ctxt, type);
+StylesheetCompilation::~StylesheetCompilation() {
+  compilation = saved_;
+}
+
+namespace {
+
+// libxml2 calls this for the external entities, parameter entities and
+// DTDs of a document being parsed: none is ever read. The documents that
+// libxslt loads come through LoadDocument instead.
+xmlParserInputPtr RefuseEntity(const char*, const char*, xmlParserCtxtPtr) {
+  return nullptr;
+}
+
+// Reports a refused document where the failure will be seen: as the
+// compilation's failure for a module, as a runtime error for document().
+void ReportRefusal(const std::string& why, void* owner, xsltLoadType type) {
+  if (type == XSLT_LOAD_DOCUMENT) {
+    auto* transform = static_cast<xsltTransformContextPtr>(owner);
+    xsltTransformError(transform, nullptr, nullptr, "%s\n", why.c_str());
+    if (transform) transform->state = XSLT_STATE_ERROR;
+  } else {
+    ModuleLoads::Refuse(why);
+  }
+}
+
+xmlDocPtr LoadDocument(const xmlChar* uri, xmlDictPtr dict, int, void* owner,
+                       xsltLoadType type) {
+  try {
+    if (type == XSLT_LOAD_STYLESHEET && !ModuleLoads::Count()) return nullptr;
+    std::optional<std::string> path = PathFromUri(reinterpret_cast<const char*>(uri));
+    if (!path) return nullptr;
+    std::unique_ptr<RegularFile> file = RegularFile::Open(*path);
+    if (!file) return nullptr;
+    ParserCtxtPtr parser(xmlNewParserCtxt());
+    if (!parser) return nullptr;
+    // A stylesheet's modules share its dictionary, as libxslt expects.
+    if (dict) {
+      xmlDictFree(parser->dict);
+      parser->dict = dict;
+      xmlDictReference(dict);
+    }
+    ParseOutcome parsed = ParseDocument(parser.get(), RegularFile::ReadCallback, file.get(), *path,
+                                        reinterpret_cast<const char*>(uri), nullptr);
+    if (!parsed.externalEntity.empty()) {
+      ReportRefusal(*path + ": " + rtl::Format(msg::SExternalEntity, {parsed.externalEntity}),
+                    owner, type);
+      return nullptr;
+    }
+    if (!parsed.doc || !ToDataModel(parsed.doc.get())) return nullptr;
+    if (type != XSLT_LOAD_DOCUMENT && msxsl::ContainsMsxslScript(parsed.doc.get())) {
+      ReportRefusal(msg::SScriptRefused, owner, type);
+      return nullptr;
+    }
+    return parsed.doc.release();
+  } catch (const std::bad_alloc&) {
+    NoteAllocationFailure();
+    return nullptr;
+  }
 }
 
 struct DefaultSecurity {
@@ -45,24 +110,9 @@ DefaultSecurity& Security() {
 
 }  // namespace
 
-bool IsLocalResource(const char* url) {
-  if (!url) return false;
-  const char* p = url;
-  if (!std::isalpha(static_cast<unsigned char>(*p))) return true;
-  while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
-  if (*p != ':') return true;
-  if (p - url != 4) return false;
-  for (int i = 0; i < 4; ++i) {
-    if (std::tolower(static_cast<unsigned char>(url[i])) != "file"[i]) return false;
-  }
-  return true;
-}
-
 void InstallParsingSafety() {
-  previousEntityLoader = xmlGetExternalEntityLoader();
-  xmlSetExternalEntityLoader(RefusingEntityLoader);
-  previousDocLoader = xsltDocDefaultLoader;
-  xsltSetLoaderFunc(SafeDocLoader);
+  xmlSetExternalEntityLoader(RefuseEntity);
+  xsltSetLoaderFunc(LoadDocument);
 
   SecurityPrefsPtr prefs(xsltNewSecurityPrefs());
   if (!prefs) return;

@@ -1,11 +1,13 @@
 // What every parse and every transformation is allowed to do: no network, no
 // external entity or DTD, internal entities expanded, the libraries' limits
-// against entity bombs kept; a stylesheet may read local files but neither
-// write files, create folders nor reach the network.
+// against entity bombs kept; a stylesheet may read local regular files but
+// neither write files, create folders nor reach the network.
 #pragma once
 
 #include <libxml/parser.h>
 #include <libxslt/security.h>
+
+#include <string>
 
 namespace xmlsvc::detail {
 
@@ -14,15 +16,39 @@ namespace xmlsvc::detail {
 // whitespace).
 inline constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_BIG_LINES;
 
-// Installs the refusing entity loader and the stylesheet document loader
-// that forces kParseOptions, and makes the restricted security preferences
-// libxslt's default. Called once.
+// How many modules one stylesheet may load through xsl:import and
+// xsl:include, counting a module again each time it is loaded. Real
+// stylesheets load a few dozen; a module that imports another twice, twenty
+// levels deep, would load a million and exhaust memory long before.
+inline constexpr int kMaxStylesheetModules = 1000;
+
+// Installs the entity loader that refuses everything and the loader for the
+// documents that libxslt reads itself (modules and document()): local
+// regular files only, parsed like any other document and given the XPath
+// data-model form. Makes the restricted security preferences libxslt's
+// default. Called once.
 void InstallParsingSafety();
 
 // The restricted preferences, for each transformation context.
 xsltSecurityPrefsPtr RestrictedSecurityPrefs();
 
-// True for a reference that names a local file: no scheme, or "file:".
-bool IsLocalResource(const char* url);
+// While open on a thread, the modules that libxslt loads there are counted
+// and checked for msxsl:script; `Refusal` tells why compilation must fail
+// when a module was refused.
+class StylesheetCompilation {
+ public:
+  StylesheetCompilation();
+  ~StylesheetCompilation();
+  StylesheetCompilation(const StylesheetCompilation&) = delete;
+  StylesheetCompilation& operator=(const StylesheetCompilation&) = delete;
+
+  const std::string& Refusal() const { return refusal_; }
+
+ private:
+  friend struct ModuleLoads;
+  StylesheetCompilation* saved_;
+  int modules_ = 0;
+  std::string refusal_;
+};
 
 }  // namespace xmlsvc::detail

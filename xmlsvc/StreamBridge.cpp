@@ -8,6 +8,7 @@
 #include "rtl/Messages.h"
 #include "rtl/Streams.h"
 #include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/OutOfMemory.h"
 
 namespace xmlsvc::detail {
 namespace {
@@ -18,6 +19,11 @@ int Guarded(StreamBridge& bridge, const char* fallback, Operation operation) {
   if (bridge.failed) return -1;
   try {
     return operation();
+  } catch (const std::bad_alloc&) {
+    NoteAllocationFailure();
+    bridge.outOfMemory = true;
+  } catch (const rtl::EOutOfMemory&) {
+    bridge.outOfMemory = true;
   } catch (const rtl::Exception& e) {
     bridge.failure = e.Message();
   } catch (const std::exception& e) {
@@ -70,6 +76,7 @@ int StreamBridge::Write(void* context, const char* buffer, int length) {
 }
 
 void StreamBridge::ThrowIfFailed() const {
+  if (outOfMemory) ThrowOutOfMemory();
   if (failed) throw rtl::EOleException(failure);
 }
 

@@ -17,6 +17,7 @@ struct StreamBridge {
 
   rtl::TStream& stream;
   bool failed = false;
+  bool outOfMemory = false;
   std::string failure;
   std::string peeked;
   std::size_t peekedUsed = 0;
@@ -26,7 +27,8 @@ struct StreamBridge {
 
   static int Read(void* context, char* buffer, int length);
   static int Write(void* context, const char* buffer, int length);
-  // Throws rtl::EOleException with the stream's message when it failed.
+  // Throws rtl::EOleException with the stream's message when it failed,
+  // rtl::EOutOfMemory when it ran out of memory.
   void ThrowIfFailed() const;
 };
 

@@ -8,9 +8,11 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/DocumentParser.h"
 #include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/FileUri.h"
 #include "xmlsvc/LibraryHandles.h"
-#include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/StreamBridge.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -45,6 +47,8 @@ struct XmlDocument::Impl {
   // Nodes made by CreateProcessingInstruction and not yet in the tree: the
   // document frees them when it drops its content.
   std::vector<xmlNodePtr> loose;
+  std::string path;
+  std::string loadError;
 
   ~Impl() { Clear(); }
 
@@ -80,7 +84,7 @@ struct XmlDocument::Impl {
 
 std::unique_ptr<XmlDocument> XmlDocument::Create() {
   InitializeXmlServices();
-  return std::unique_ptr<XmlDocument>(new XmlDocument());
+  return detail::OutOfMemoryAsException([] { return std::unique_ptr<XmlDocument>(new XmlDocument()); });
 }
 
 XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {
@@ -91,42 +95,62 @@ XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {
 
 XmlDocument::~XmlDocument() = default;
 
-void XmlDocument::Load(rtl::TStream& stream, const std::string& baseUrl) {
-  impl_->Clear();
-  ErrorScope scope;
-  detail::StreamBridge bridge(stream);
-  const char* encoding = Utf16WithoutMark(bridge.Peek(4));
-  bridge.ThrowIfFailed();
-  xmlParserCtxtPtr parser = impl_->parser.get();
-  // The context is reset by the read; the stream is read in the library's
-  // chunks and never closed here.
-  DocPtr doc(xmlCtxtReadIO(parser, detail::StreamBridge::Read, nullptr, &bridge,
-                           baseUrl.empty() ? nullptr : baseUrl.c_str(), encoding,
-                           detail::kParseOptions));
-  bridge.ThrowIfFailed();
-  if (parser->errNo == XML_ERR_NO_MEMORY) scope.Fail();
-  // A namespace error (an undeclared prefix) is not fatal to libxml2, but
-  // such a document is not well-formed in the namespace sense: it loads as
-  // nothing, like any other document that does not parse.
-  if (!doc || !parser->wellFormed || !parser->nsWellFormed) return;
-  impl_->doc = std::move(doc);
+void XmlDocument::Load(rtl::TStream& stream, const std::string& path) {
+  detail::OutOfMemoryAsException([&] {
+    impl_->Clear();
+    impl_->loadError.clear();
+    impl_->path = path;
+    ErrorScope scope;
+    detail::StreamBridge bridge(stream);
+    const char* encoding = Utf16WithoutMark(bridge.Peek(4));
+    bridge.ThrowIfFailed();
+    // The context is reset by the read; the stream is read in the library's
+    // chunks and never closed here.
+    detail::ParseOutcome parsed = detail::ParseDocument(
+        impl_->parser.get(), detail::StreamBridge::Read, &bridge, path,
+        path.empty() ? std::string() : detail::FileUriFromPath(path), encoding);
+    bridge.ThrowIfFailed();
+    scope.ThrowIfOutOfMemory();
+    if (!parsed.externalEntity.empty()) {
+      impl_->loadError = rtl::Format(msg::SExternalEntity, {parsed.externalEntity});
+      if (!path.empty()) impl_->loadError = path + ": " + impl_->loadError;
+      throw rtl::EOleException(impl_->loadError);
+    }
+    // A namespace error (an undeclared prefix) is not fatal to libxml2, but
+    // such a document is not well-formed in the namespace sense: it loads as
+    // nothing, like any other document that does not parse.
+    impl_->loadError = std::move(parsed.error);
+    impl_->doc = std::move(parsed.doc);
+  });
+}
+
+const std::string& XmlDocument::LoadError() const {
+  return impl_->loadError;
+}
+
+const std::string& XmlDocument::Path() const {
+  return impl_->path;
 }
 
 void XmlDocument::Save(rtl::TStream& stream) const {
   xmlDocPtr doc = impl_->doc.get();
   if (!doc) return;
-  ErrorScope scope;
-  // Without an explicit encoding libxml2 writes every non-ASCII character as
-  // a character reference.
-  const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
-  detail::StreamBridge bridge(stream);
-  detail::SaveCtxtPtr save(xmlSaveToIO(detail::StreamBridge::Write, nullptr, &bridge, encoding, 0));
-  if (!save) scope.Fail();
-  xmlSaveDoc(save.get(), doc);
-  int flushed = xmlSaveFlush(save.get());
-  int closed = xmlSaveClose(save.release());
-  bridge.ThrowIfFailed();
-  if (flushed < 0 || closed < 0) scope.Fail();
+  detail::OutOfMemoryAsException([&] {
+    ErrorScope scope;
+    // Without an explicit encoding libxml2 writes every non-ASCII character
+    // as a character reference.
+    const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
+    detail::StreamBridge bridge(stream);
+    detail::SaveCtxtPtr save(
+        xmlSaveToIO(detail::StreamBridge::Write, nullptr, &bridge, encoding, 0));
+    if (!save) scope.Fail();
+    xmlSaveDoc(save.get(), doc);
+    int flushed = xmlSaveFlush(save.get());
+    int closed = xmlSaveClose(save.release());
+    bridge.ThrowIfFailed();
+    if (flushed < 0 || closed < 0) scope.Fail();
+    scope.ThrowIfOutOfMemory();
+  });
 }
 
 XmlNode XmlDocument::FirstChild() const {

@@ -1,8 +1,11 @@
 // The XML document and XSLT services that the converter works through: a small
 // layer over libxml2, libxslt and libexslt. Every failing call throws
 // rtl::EOleException carrying the libraries' own text for that call; an
-// object that cannot be created throws rtl::EOleSysError. The libraries never
-// write to the console.
+// object that cannot be created throws rtl::EOleSysError, and running out of
+// memory rtl::EOutOfMemory. The libraries never write to the console.
+// Threads: each object is used by one thread at a time; different objects
+// may be used on different threads at once (a processor shares its compiled
+// stylesheet with its template, read-only).
 #pragma once
 
 #include <memory>
@@ -86,11 +89,22 @@ class XmlDocument {
   bool Async() const { return async_; }
 
   // Replaces the whole content with the document read from `stream` from its
-  // current position. Text that does not parse (namespace errors included)
-  // leaves the document without any node; that is not a failure of the call.
-  // `baseUrl`, when given, is the location that relative references in the
-  // document resolve against. Throws EOleException when the stream fails.
-  void Load(rtl::TStream& stream, const std::string& baseUrl = std::string());
+  // current position. Text that does not parse (namespace errors included,
+  // and bytes after the root element that are no XML) leaves the document
+  // without any node, and LoadError() says why; that is not a failure of the
+  // call. `path`, when given, is the file the text came from: a file path,
+  // never a URL, so '#', '?' and '%' are ordinary characters in it. Relative
+  // references in the document (xsl:import, document()) resolve against it,
+  // and messages name it. Throws EOleException when the stream fails, and
+  // when the document refers to an external entity (which is never loaded);
+  // rtl::EOutOfMemory when memory runs out.
+  void Load(rtl::TStream& stream, const std::string& path = std::string());
+
+  // Why the last Load left the document without nodes, as
+  // "path:line:column: reason"; empty after a load that succeeded.
+  const std::string& LoadError() const;
+  // The path given to the last Load.
+  const std::string& Path() const;
 
   // Writes the document to `stream` in its own encoding (UTF-8 when it
   // declares none).
@@ -128,8 +142,12 @@ class XslTemplate {
   XslTemplate& operator=(const XslTemplate&) = delete;
 
   // Compiles a copy of `stylesheet`; nullptr drops the compiled stylesheet.
-  // A document that is empty, is no stylesheet, or compiles with errors is
-  // refused with EOleException.
+  // A document that is empty, did not parse (the message gives its
+  // LoadError: file, line, column, reason), is no stylesheet, holds
+  // msxsl:script in itself or a module, loads more than 1000 modules, or
+  // compiles with errors (file, line, reason) is refused with
+  // EOleException; rtl::EOutOfMemory when memory runs out. Modules and
+  // documents are read only from local regular files.
   void SetStylesheet(const XmlDocument* stylesheet);
 
   // Throws EOleException when no stylesheet is set.
@@ -148,18 +166,30 @@ class XslProcessor {
   XslProcessor(const XslProcessor&) = delete;
   XslProcessor& operator=(const XslProcessor&) = delete;
 
-  // Forgets the input and output of the last transformation.
+  // Forgets the input and output of the last transformation; the
+  // parameters stay.
   void Reset();
   void SetInput(const XmlDocument& input);
   void SetOutput(rtl::TStream& output);
+  // A string for the stylesheet's top-level xsl:param `name` ("local" or
+  // "{namespace-uri}local"), taken as it stands and never evaluated as an
+  // expression. A name given again replaces its value. Kept for every later
+  // transformation until ClearParameters. Throws EOleException for a name
+  // that is no parameter name and for a value that is not UTF-8 text.
+  void AddParameter(const std::string& name, const std::string& value);
+  void ClearParameters();
   // Transforms the input into the output, serialised as the stylesheet's
-  // xsl:output asks. The output is complete in the stream when it returns.
-  // Throws EOleException on any failure, also when input or output is unset.
+  // xsl:output asks. The input is seen in the XPath data model (CDATA as
+  // text, default attributes of the internal subset supplied); the input
+  // document itself is not changed. The output is complete in the stream
+  // when it returns. Throws EOleException on any failure, also when input or
+  // output is unset; rtl::EOutOfMemory when memory runs out.
   void Transform();
 
  private:
   friend class XslTemplate;
   XslProcessor();
+  void TransformInput();
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -3,14 +3,18 @@
 #include <libxslt/imports.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
+#include <libxslt/variables.h>
 #include <libxslt/xsltutils.h>
 
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/DataModel.h"
 #include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/ParsingSafety.h"
 #include "xmlsvc/StreamBridge.h"
+#include "xmlsvc/TransformReport.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/XslProcessorImpl.h"
 
@@ -57,6 +61,19 @@ void WriteResult(xmlDocPtr result, xsltStylesheetPtr style, rtl::TStream& output
   if (saved < 0 || closed < 0) scope.Fail();
 }
 
+// "local" or "{uri}local", local being a name without a colon.
+bool IsParameterName(const std::string& name) {
+  std::string_view local = name;
+  if (!local.empty() && local.front() == '{') {
+    std::size_t close = local.find('}');
+    if (close == std::string_view::npos) return false;
+    local.remove_prefix(close + 1);
+  }
+  std::string text(local);
+  return !text.empty() && text.find('\0') == std::string::npos &&
+         xmlValidateNCName(BAD_CAST text.c_str(), 0) == 0;
+}
+
 }  // namespace
 
 XslProcessor::XslProcessor() : impl_(std::make_unique<Impl>()) {}
@@ -76,36 +93,75 @@ void XslProcessor::SetOutput(rtl::TStream& output) {
   impl_->output = &output;
 }
 
+void XslProcessor::AddParameter(const std::string& name, const std::string& value) {
+  detail::OutOfMemoryAsException([&] {
+    if (!IsParameterName(name)) {
+      throw rtl::EOleException(rtl::Format(msg::SInvalidParameterName, {name}));
+    }
+    if (value.find('\0') != std::string::npos || !xmlCheckUTF8(BAD_CAST value.c_str())) {
+      throw rtl::EOleException(rtl::Format(msg::SInvalidParameterValue, {name}));
+    }
+    for (auto& parameter : impl_->parameters) {
+      if (parameter.first == name) {
+        parameter.second = value;
+        return;
+      }
+    }
+    impl_->parameters.emplace_back(name, value);
+  });
+}
+
+void XslProcessor::ClearParameters() {
+  impl_->parameters.clear();
+}
+
 void XslProcessor::Transform() {
   if (!impl_->compiled) throw rtl::EOleException(msg::SNoStylesheet);
   if (!impl_->input || !impl_->input->Handle()) throw rtl::EOleException(msg::SNoInput);
   if (!impl_->output) throw rtl::EOleException(msg::SNoOutput);
+  detail::OutOfMemoryAsException([&] { TransformInput(); });
+}
+
+void XslProcessor::TransformInput() {
   xsltStylesheetPtr style = impl_->compiled->style.get();
   auto source = static_cast<xmlDocPtr>(impl_->input->Handle());
 
   ErrorScope scope;
   xsltSecurityPrefsPtr security = detail::RestrictedSecurityPrefs();
   if (!security) scope.FailCreation(msg::SXslProcessorClass);
+  // The caller's document keeps its own form (CDATA sections, attributes as
+  // written) and its whitespace; the transformation sees the XPath data
+  // model, on a copy whenever that differs.
   DocPtr copy;
-  if (impl_->compiled->stripsSpace) {
+  if (impl_->compiled->stripsSpace || detail::DiffersFromDataModel(source)) {
     copy.reset(xmlCopyDoc(source, 1));
-    if (!copy) scope.Fail();
+    if (!copy || !detail::ToDataModel(copy.get())) scope.Fail();
     source = copy.get();
   }
   detail::TransformCtxtPtr context(xsltNewTransformContext(style, source));
   if (!context) scope.FailCreation(msg::SXslProcessorClass);
-  xsltSetTransformErrorFunc(context.get(), nullptr, detail::CollectGenericError);
+  detail::TransformReport report(context.get());
+  xsltSetTransformErrorFunc(context.get(), &report, detail::TransformReport::Receive);
   if (xsltSetCtxtSecurityPrefs(security, context.get()) != 0) scope.Fail();
-  // Documents read through document() are parsed as safely as any other.
   xsltSetCtxtParseOptions(context.get(), detail::kParseOptions);
+  // Values go in as strings, never evaluated as expressions.
+  for (const auto& [name, value] : impl_->parameters) {
+    if (xsltQuoteOneUserParam(context.get(), BAD_CAST name.c_str(), BAD_CAST value.c_str()) != 0) {
+      scope.Fail();
+    }
+  }
 
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
-  // xsl:message terminate="yes" stops; a refused action or a runtime error
-  // ends in the error state.
+  // xsl:message terminate="yes" and the nesting limits stop; a refused
+  // action or a runtime error ends in the error state.
   if (!result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED) {
+    std::string failure = report.Failure();
+    if (!failure.empty()) scope.Fail(failure);
     scope.Fail();
   }
+  scope.ThrowIfOutOfMemory();
   WriteResult(result.get(), style, *impl_->output, scope);
+  scope.ThrowIfOutOfMemory();
 }
 
 }  // namespace xmlsvc

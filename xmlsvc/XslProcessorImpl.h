@@ -2,6 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "xmlsvc/CompiledStylesheet.h"
 #include "xmlsvc/XmlServices.h"
@@ -12,6 +15,8 @@ struct XslProcessor::Impl {
   std::shared_ptr<const detail::CompiledStylesheet> compiled;
   const XmlDocument* input = nullptr;
   rtl::TStream* output = nullptr;
+  // Names ("{uri}local" or "local") and string values, in the order given.
+  std::vector<std::pair<std::string, std::string>> parameters;
 };
 
 }  // namespace xmlsvc

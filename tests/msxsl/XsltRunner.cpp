@@ -1,6 +1,7 @@
 #include "msxsl/XsltRunner.h"
 
 #include <gtest/gtest.h>
+#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/transform.h>
@@ -43,19 +44,40 @@ void CollectError(void* sink, const char* format, ...) {
   *static_cast<std::string*>(sink) += buffer;
 }
 
-// Sends the libraries' messages into `sink` while it lives.
+void CollectStructured(void* sink, xmlErrorPtr error) {
+  if (error != nullptr && error->message != nullptr) *static_cast<std::string*>(sink) += error->message;
+}
+
+// Sends the libraries' messages into `sink` while it lives, and puts back
+// the handlers it found: other tests rely on theirs.
 class ErrorCapture {
  public:
-  explicit ErrorCapture(std::string& sink) {
+  explicit ErrorCapture(std::string& sink)
+      : structured_(xmlStructuredError),
+        structuredContext_(xmlStructuredErrorContext),
+        generic_(xmlGenericError),
+        genericContext_(xmlGenericErrorContext),
+        xslt_(xsltGenericError),
+        xsltContext_(xsltGenericErrorContext) {
+    xmlSetStructuredErrorFunc(&sink, CollectStructured);
     xmlSetGenericErrorFunc(&sink, CollectError);
     xsltSetGenericErrorFunc(&sink, CollectError);
   }
   ~ErrorCapture() {
-    xmlSetGenericErrorFunc(nullptr, nullptr);
-    xsltSetGenericErrorFunc(nullptr, nullptr);
+    xmlSetStructuredErrorFunc(structuredContext_, structured_);
+    xmlSetGenericErrorFunc(genericContext_, generic_);
+    xsltSetGenericErrorFunc(xsltContext_, xslt_);
   }
   ErrorCapture(const ErrorCapture&) = delete;
   ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+ private:
+  xmlStructuredErrorFunc structured_;
+  void* structuredContext_;
+  xmlGenericErrorFunc generic_;
+  void* genericContext_;
+  xmlGenericErrorFunc xslt_;
+  void* xsltContext_;
 };
 
 DocOwner Parse(std::string_view text) {

@@ -22,10 +22,15 @@ class XmlParsingSafety : public ::testing::Test {
                "<!ATTLIST d a CDATA \"SECRET-DEFAULT\">\n<!ENTITY dtdent \"SECRET-DTD\">");
   }
 
-  // Loads and saves back, so that anything read shows in the text.
+  // Loads and saves back, so that anything read shows in the text; a
+  // document refused for its external entity gives the refusal instead.
   std::string LoadAndSave(const std::string& text) {
-    auto doc = LoadText(text, dir_ / "doc.xml");
-    return SaveText(*doc);
+    std::string saved;
+    std::string failure = xmlsvctest::OleFailure([&] {
+      auto doc = LoadText(text, dir_ / "doc.xml");
+      saved = SaveText(*doc);
+    });
+    return failure == "(no exception)" ? saved : failure;
   }
 
   testsupport::TempDir dir_;

@@ -45,3 +45,51 @@ TEST(XmlServicesSilence, LibrariesNeverWriteToTheConsole) {
 }
 
 }  // namespace
+
+#include <libxml/globals.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/xsltutils.h>
+
+namespace {
+
+// Other code may reset the libraries' handlers to their defaults, which
+// print to standard error. Each call installs its own and puts the others
+// back, so the messages still end up in the exceptions.
+TEST(XmlServicesSilence, HandlersResetByOtherCodeDoNotLeakMessages) {
+  // Set up first: the one-time set-up installs handlers of its own.
+  xmlsvc::InitializeXmlServices();
+  xmlStructuredErrorFunc structured = xmlStructuredError;
+  void* structuredContext = xmlStructuredErrorContext;
+  xmlGenericErrorFunc generic = xmlGenericError;
+  void* genericContext = xmlGenericErrorContext;
+  xmlGenericErrorFunc xslt = xsltGenericError;
+  void* xsltContext = xsltGenericErrorContext;
+  std::string compileFailure, transformFailure;
+  testsupport::ConsoleCapture capture;
+  xsltSetGenericErrorFunc(nullptr, nullptr);
+  xmlSetGenericErrorFunc(nullptr, nullptr);
+  xmlSetStructuredErrorFunc(nullptr, nullptr);
+  xmlGenericErrorFunc resetXslt = xsltGenericError;
+  xmlGenericErrorFunc resetGeneric = xmlGenericError;
+  compileFailure = OleFailure([] {
+    Compile("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:template match=\"/\"><xsl:value-of select=\"1 +\"/></xsl:template></xsl:stylesheet>");
+  });
+  auto xsl = Compile("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                     "<xsl:template match=\"/\"><xsl:value-of select=\"$none\"/></xsl:template></xsl:stylesheet>");
+  transformFailure = OleFailure([&] { Transform(*xsl, "<a/>"); });
+  // What the other code set is what it finds afterwards.
+  bool kept = xsltGenericError == resetXslt && xmlGenericError == resetGeneric &&
+              xmlStructuredError == nullptr;
+  xsltSetGenericErrorFunc(xsltContext, xslt);
+  xmlSetGenericErrorFunc(genericContext, generic);
+  xmlSetStructuredErrorFunc(structuredContext, structured);
+  EXPECT_EQ(capture.Finish(), "");
+  EXPECT_NE(compileFailure.find("could not compile select expression '1 +'"), std::string::npos)
+      << compileFailure;
+  EXPECT_NE(transformFailure.find("Variable 'none' has not been declared"), std::string::npos)
+      << transformFailure;
+  EXPECT_TRUE(kept);
+}
+
+}  // namespace

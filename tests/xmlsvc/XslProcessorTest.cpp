@@ -67,14 +67,14 @@ TEST(XslProcessor, FailingTransformationsCarryTheLibrarysText) {
       {"message that terminates",
        Sheet("<xsl:template match=\"/\"><r><xsl:message>first note</xsl:message>"
              "<xsl:message terminate=\"yes\">Остановлено</xsl:message></r></xsl:template>"),
-       "first note; Остановлено"},
+       "The stylesheet ended the transformation: Остановлено"},
       {"undeclared variable",
        Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"$nowhere\"/></xsl:template>"),
        "Variable 'nowhere' has not been declared"},
       {"unknown function",
        Sheet("<xsl:template match=\"/\"><xsl:value-of select=\"f:g()\" xmlns:f=\"urn:f\"/>"
              "</xsl:template>"),
-       "runtime error"},
+       "function g not found"},
   };
   for (const auto& c : cases) {
     auto xsl = Compile(c.stylesheet);
@@ -100,13 +100,32 @@ TEST(XslProcessor, WritingFilesIsRefused) {
 TEST(XslProcessor, LocalDocumentsAreReadSafelyAndTheNetworkNotAtAll) {
   testsupport::TempDir dir;
   dir.Write("secret.txt", "SECRET");
-  dir.Write("data.xml",
+  dir.Write("data.xml", "<!DOCTYPE d [<!ENTITY i \"inner\">]><d>&i;|</d>");
+  dir.Write("leaky.xml",
             "<!DOCTYPE d [<!ENTITY s SYSTEM \"secret.txt\"><!ENTITY i \"inner\">]>"
             "<d>&i;|&s;</d>");
-  auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
-                           "<xsl:value-of select=\"document('data.xml')/d\"/></xsl:template>"),
+  auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:param name=\"file\"/>"
+                           "<xsl:template match=\"/\">"
+                           "<xsl:value-of select=\"document($file)/d\"/></xsl:template>"),
                      dir / "style.xsl");
-  EXPECT_EQ(Transform(*xsl, "<a/>"), "inner|");
+  auto doc = LoadText("<a/>");
+  auto processor = xsl->CreateProcessor();
+  auto run = [&](const std::string& file) {
+    rtl::TMemoryStream output;
+    processor->AddParameter("file", file);
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    return output.Data();
+  };
+  EXPECT_EQ(run("data.xml"), "inner|");
+  // The external entity is never read: the document that needs it fails the
+  // transformation instead of losing its text.
+  std::string leak = OleFailure([&] { run("leaky.xml"); });
+  EXPECT_NE(leak.find(dir / "leaky.xml" + ": The document refers to the external entity 's'"),
+            std::string::npos)
+      << leak;
+  EXPECT_EQ(leak.find("SECRET"), std::string::npos) << leak;
 
   xmlsvctest::LocalListener listener;
   auto remote = Compile(Sheet("<xsl:template match=\"/\"><xsl:copy-of select=\"document('" +
@@ -187,6 +206,62 @@ TEST(XslProcessor, OutputEncodings) {
       Compile(Sheet("<xsl:output encoding=\"x-no-such\"/><xsl:template match=\"/\">"
                     "<r/></xsl:template>"));
   EXPECT_EQ(OleFailure([&] { Transform(*unknown, "<a/>"); }), "Unsupported encoding x-no-such");
+}
+
+}  // namespace
+
+namespace {
+
+// Parameters are strings as given, never expressions; they stay for every
+// transformation of the processor until cleared.
+TEST(XslProcessorParameters, StringValuesForTopLevelParams) {
+  auto xsl = xmlsvctest::Compile(xmlsvctest::Sheet(
+      "<xsl:output method=\"text\" encoding=\"utf-8\"/><xsl:param name=\"p\" select=\"'unset'\"/>"
+      "<xsl:param name=\"q:n\" select=\"'unset'\"/><xsl:template match=\"/\">"
+      "[<xsl:value-of select=\"$p\"/>|<xsl:value-of select=\"$q:n\"/>]</xsl:template>",
+      " xmlns:q=\"urn:q\""));
+  auto processor = xsl->CreateProcessor();
+  auto doc = xmlsvctest::LoadText("<a/>");
+  auto run = [&] {
+    rtl::TMemoryStream output;
+    processor->Reset();
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    return output.Data();
+  };
+  for (const std::string value :
+       {"plain", "it's", "say \"hi\"", "both ' and \"", "$p", "1 + 2", "concat('a')", "Привет", ""}) {
+    processor->AddParameter("p", value);
+    EXPECT_EQ(run(), "[" + value + "|unset]") << value;
+  }
+  processor->AddParameter("{urn:q}n", "namespaced");
+  processor->AddParameter("undeclared", "ignored");
+  EXPECT_EQ(run(), "[|namespaced]");
+  EXPECT_EQ(run(), "[|namespaced]");  // kept across Reset
+  processor->ClearParameters();
+  EXPECT_EQ(run(), "[unset|unset]");
+}
+
+TEST(XslProcessorParameters, RefusedNamesAndValues) {
+  auto processor = xmlsvctest::Compile(xmlsvctest::Sheet("<xsl:template match=\"/\"/>"))->CreateProcessor();
+  const struct {
+    std::string name;
+    std::string value;
+    const char* expected;
+  } cases[] = {
+      {"", "v", "Invalid parameter name "},
+      {"a b", "v", "Invalid parameter name a b"},
+      {"p:q", "v", "Invalid parameter name p:q"},
+      {"{urn:q", "v", "Invalid parameter name {urn:q"},
+      {"{urn:q}", "v", "Invalid parameter name {urn:q}"},
+      {"1st", "v", "Invalid parameter name 1st"},
+      {"p", "\xFF", "The value of parameter p is not UTF-8 text"},
+      {"p", std::string("a\0b", 3), "The value of parameter p is not UTF-8 text"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OleFailure([&] { processor->AddParameter(c.name, c.value); }), c.expected) << c.name;
+  }
 }
 
 }  // namespace

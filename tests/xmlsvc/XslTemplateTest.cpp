@@ -26,8 +26,9 @@ TEST(XslTemplateRefusal, UnusableStylesheetsFailWithTheLibrarysText) {
     std::string stylesheet;
     const char* expected;  // part of the message
   } cases[] = {
-      {"does not parse", kOpen + "<xsl:template match=\"/\">", "empty stylesheet"},
-      {"empty document", "", "empty stylesheet"},
+      {"does not parse", kOpen + "<xsl:template match=\"/\">",
+       "The stylesheet does not parse: line 1, column 104: Premature end of data in tag template"},
+      {"empty document", "", "The stylesheet does not parse: line 1, column 1: Document is empty"},
       {"not a stylesheet", "<root><a/></root>", "document is not a stylesheet"},
       {"unknown xsl: element in a template",
        Sheet("<xsl:template match=\"/\"><r><xsl:bogus/></r></xsl:template>"), "unknown xsl:bogus"},
@@ -157,6 +158,54 @@ TEST(XslTemplateRefusal, NullDropsTheStylesheet) {
   EXPECT_NO_THROW(xsl->CreateProcessor());
   xsl->SetStylesheet(nullptr);
   EXPECT_EQ(OleFailure([&] { xsl->CreateProcessor(); }), "No stylesheet has been set");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kMsxsl = " xmlns:msxsl=\"urn:schemas-microsoft-com:xslt\"";
+
+// msxsl:script is refused wherever it stands, also in a module that the
+// stylesheet imports or includes, however deep.
+TEST(XslTemplateRefusal, ScriptInAModule) {
+  testsupport::TempDir dir;
+  dir.Write("script.xsl", Sheet("<msxsl:script language=\"JScript\">x</msxsl:script>", kMsxsl));
+  dir.Write("middle.xsl", Sheet("<xsl:import href=\"script.xsl\"/>"));
+  dir.Write("clean.xsl", Sheet("<xsl:template name=\"t\"/>"));
+  const struct {
+    const char* name;
+    std::string declaration;
+    const char* expected;
+  } cases[] = {
+      {"imported", "<xsl:import href=\"script.xsl\"/>", "msxsl:script is not supported; the stylesheet is refused"},
+      {"included", "<xsl:include href=\"script.xsl\"/>", "msxsl:script is not supported; the stylesheet is refused"},
+      {"imported by an import", "<xsl:import href=\"middle.xsl\"/>",
+       "msxsl:script is not supported; the stylesheet is refused"},
+      {"clean module", "<xsl:import href=\"clean.xsl\"/>", "(no exception)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OleFailure([&] { Compile(Sheet(c.declaration), dir / "main.xsl"); }), c.expected) << c.name;
+  }
+}
+
+// Modules count each time they are loaded: a chain whose every module
+// imports the next twice doubles at each step. Past the limit the
+// stylesheet is refused at once instead of exhausting memory.
+TEST(XslTemplateRefusal, TooManyModules) {
+  testsupport::TempDir dir;
+  const int depth = 12;  // 2^12 loads
+  auto module = [](int i) { return std::string("m").append(std::to_string(i)).append(".xsl"); };
+  for (int i = 0; i < depth; ++i) {
+    std::string import = std::string("<xsl:import href=\"").append(module(i + 1)).append("\"/>");
+    dir.Write(module(i), Sheet(import + import));
+  }
+  dir.Write(module(depth), Sheet("<xsl:template name=\"leaf\"/>"));
+  EXPECT_EQ(OleFailure([&] { Compile(Sheet("<xsl:import href=\"m0.xsl\"/>"), dir / "main.xsl"); }),
+            "The stylesheet loads more than 1000 modules with xsl:import and xsl:include");
+  // From m4 the chain loads 2^9 - 1 modules, under the limit.
+  EXPECT_EQ(OleFailure([&] { Compile(Sheet("<xsl:import href=\"m4.xsl\"/>"), dir / "main.xsl"); }),
+            "(no exception)");
 }
 
 }  // namespace

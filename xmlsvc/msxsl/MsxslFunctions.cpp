@@ -2,8 +2,12 @@
 
 #include <libxslt/extensions.h>
 
-#include <mutex>
+#include <libxml/xpathInternals.h>
 
+#include <mutex>
+#include <new>
+
+#include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/msxsl/XPathFunctions.h"
 
 namespace xmlsvc::msxsl {
@@ -15,15 +19,30 @@ struct FunctionEntry {
   xmlXPathFunction function;
 };
 
+// No exception may unwind through libxml2: running out of memory inside a
+// function is an XPath memory error, and counted so that the call reports
+// it.
+template <xmlXPathFunction Function>
+void Guarded(xmlXPathParserContextPtr ctxt, int nargs) {
+  try {
+    Function(ctxt, nargs);
+  } catch (const std::bad_alloc&) {
+    detail::NoteAllocationFailure();
+    xmlXPathErr(ctxt, XPATH_MEMORY_ERROR);
+  } catch (...) {
+    xmlXPathErr(ctxt, XPATH_EXPR_ERROR);
+  }
+}
+
 constexpr FunctionEntry kFunctions[] = {
-    {"node-set", NodeSetFunction},
-    {"local-name", LocalNameFunction},
-    {"namespace-uri", NamespaceUriFunction},
-    {"number", NumberFunction},
-    {"string-compare", StringCompareFunction},
-    {"utc", UtcFunction},
-    {"format-date", FormatDateFunction},
-    {"format-time", FormatTimeFunction},
+    {"node-set", Guarded<NodeSetFunction>},
+    {"local-name", Guarded<LocalNameFunction>},
+    {"namespace-uri", Guarded<NamespaceUriFunction>},
+    {"number", Guarded<NumberFunction>},
+    {"string-compare", Guarded<StringCompareFunction>},
+    {"utc", Guarded<UtcFunction>},
+    {"format-date", Guarded<FormatDateFunction>},
+    {"format-time", Guarded<FormatTimeFunction>},
 };
 
 }  // namespace

@@ -1,0 +1,91 @@
+// How the XML services find and read the files that a document names:
+// relative references resolve against the document's own path (a file
+// path, whatever characters its folders hold), and only regular files are
+// ever read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SpecialFiles.h"
+#include "XmlTestHelpers.h"
+#include "rtl/FileSystem.h"
+#include "support/TempDir.h"
+#include "xmlsvc/XmlServices.h"
+
+namespace {
+
+using xmlsvctest::Compile;
+using xmlsvctest::LoadText;
+using xmlsvctest::OleFailure;
+using xmlsvctest::Sheet;
+
+std::string TransformFile(xmlsvc::XslTemplate& xsl, const std::string& text, const std::string& path) {
+  auto doc = LoadText(text, path);
+  auto processor = xsl.CreateProcessor();
+  rtl::TMemoryStream output;
+  processor->SetInput(*doc);
+  processor->SetOutput(output);
+  processor->Transform();
+  return output.Data();
+}
+
+// Folder names are free text: '#', '?' and '%' are no URI syntax in them.
+// Each folder's parent holds decoys that a URI reading of the path would
+// reach instead.
+TEST(XmlFileAccess, PathsWithUriCharactersAreFilePaths) {
+  for (const char* folder : {"ha#sh", "q?x=1", "pct%41", "100%", "Папка с пробелом", "a%2Fb"}) {
+    testsupport::TempDir dir;
+    const std::string base = dir / "top/" + folder;
+    dir.Write("top/inc.xsl", Sheet("<xsl:template name=\"t\">decoy</xsl:template>"));
+    dir.Write("top/beside.xml", "<d>decoy</d>");
+    dir.Write(std::string("top/") + folder + "/inc.xsl",
+              Sheet("<xsl:template name=\"t\">included</xsl:template>"));
+    dir.Write(std::string("top/") + folder + "/beside.xml", "<d>beside</d>");
+    auto xsl = Compile(Sheet("<xsl:include href=\"inc.xsl\"/><xsl:output method=\"text\"/>"
+                             "<xsl:template match=\"/\"><xsl:call-template name=\"t\"/>,"
+                             "<xsl:value-of select=\"document(/src/@ref, /)/d\"/></xsl:template>"),
+                       base + "/style.xsl");
+    EXPECT_EQ(TransformFile(*xsl, "<src ref=\"beside.xml\"/>", base + "/source.xml"),
+              "included,beside")
+        << folder;
+  }
+}
+
+// A relative path is taken against the current directory, as a file name
+// would be.
+TEST(XmlFileAccess, RelativeDocumentPathResolvesAgainstTheCurrentDirectory) {
+  testsupport::TempDir dir;
+  dir.Write("data.xml", "<d>here</d>");
+  auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                           "<xsl:value-of select=\"document('data.xml', /)/d\"/></xsl:template>"));
+  // Up to the root from the current directory, then down to the file.
+  std::string relative;
+  for (char c : rtl::GetCurrentDir()) {
+    if (c == '/') relative += "../";
+  }
+  relative += dir.path().substr(1) + "/source.xml";
+  EXPECT_EQ(TransformFile(*xsl, "<src/>", relative), "here");
+}
+
+// Devices, FIFOs, sockets and folders count as missing: an import fails
+// naming its target, document() gives an empty node-set, and nothing waits
+// for input.
+TEST(XmlFileAccess, OnlyRegularFilesAreRead) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(xmlsvctest::MakeFifo(dir / "fifo"));
+  xmlsvctest::FifoWriter writer(dir / "fifo");
+  xmlsvctest::LocalSocketFile socket(dir / "socket");
+  dir.MakeDir("folder.xsl");
+  const std::string targets[] = {dir / "fifo", dir / "folder.xsl", "/dev/null", "/dev/zero",
+                                 "/dev/stdin", "/dev/tty", dir / "socket"};
+  for (const std::string& target : targets) {
+    std::string message = OleFailure([&] { Compile(Sheet("<xsl:import href=\"" + target + "\"/>")); });
+    EXPECT_NE(message.find("unable to load " + target), std::string::npos) << message;
+    auto xsl = Compile(Sheet("<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                             "[<xsl:value-of select=\"count(document('" + target + "'))\"/>]"
+                             "</xsl:template>"));
+    EXPECT_EQ(xmlsvctest::Transform(*xsl, "<a/>"), "[0]") << target;
+  }
+}
+
+}  // namespace
