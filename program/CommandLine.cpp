@@ -7,7 +7,23 @@
 
 namespace program {
 
-ParseOutcome ParseCommandLine(const Arguments& args, TOptions& options) {
+namespace {
+
+// An empty argument ("" standing alone, an empty variable in a script) is no
+// argument at all, wherever it stands.
+Arguments WithoutEmptyArguments(const Arguments& given) {
+  Arguments args;
+  args.reserve(given.size());
+  for (const std::string& arg : given) {
+    if (!arg.empty()) args.push_back(arg);
+  }
+  return args;
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const Arguments& given, TOptions& options) {
+  const Arguments args = WithoutEmptyArguments(given);
   for (int paramIndex = 1; paramIndex <= static_cast<int>(args.size()); ++paramIndex) {
     switch (FindKey(args, paramIndex)) {
       case kNoKey:
