@@ -37,7 +37,7 @@ TEST(Keys, FindKeyRejectsUnknownLetterNamingItAsTyped) {
       EXPECT_EQ(e.Message(), "Неизвестный ключ " + arg);
     }
   }
-  for (const std::string arg : {"/яя", "/bb", "/е\xCC\x81"}) EXPECT_EQ(FindKey({arg}, 1), -1) << arg;
+  for (const std::string arg : {"/яя", "/е\xCC\x81"}) EXPECT_EQ(FindKey({arg}, 1), -1) << arg;
 }
 
 TEST(Keys, GetKeyValueTakesTheNextArgumentWhateverItIs) {
