@@ -118,7 +118,7 @@ class Scanner {
 
 // The encoding that the XML declaration names, lower-cased; empty when none.
 std::string DeclaredEncoding(std::string_view text) {
-  if (text.substr(0, 5) != "<?xml") return {};
+  if (text.substr(0, 5) != "<?xml" || text.size() < 6 || !IsBlank(text[5])) return {};
   std::string_view decl = text.substr(0, text.find("?>"));
   std::size_t at = decl.find("encoding");
   if (at == std::string_view::npos) return {};

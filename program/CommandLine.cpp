@@ -11,19 +11,19 @@ namespace {
 
 // An empty argument ("" standing alone, an empty variable in a script) is no
 // argument at all, wherever it stands.
-Arguments WithoutEmptyArguments(const Arguments& given) {
-  Arguments args;
-  args.reserve(given.size());
-  for (const std::string& arg : given) {
-    if (!arg.empty()) args.push_back(arg);
+Arguments WithoutEmptyArguments(const Arguments& args) {
+  Arguments present;
+  present.reserve(args.size());
+  for (const std::string& arg : args) {
+    if (!arg.empty()) present.push_back(arg);
   }
-  return args;
+  return present;
 }
 
 }  // namespace
 
-ParseOutcome ParseCommandLine(const Arguments& given, TOptions& options) {
-  const Arguments args = WithoutEmptyArguments(given);
+ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options) {
+  const Arguments args = WithoutEmptyArguments(givenArgs);
   for (int paramIndex = 1; paramIndex <= static_cast<int>(args.size()); ++paramIndex) {
     switch (FindKey(args, paramIndex)) {
       case kNoKey:

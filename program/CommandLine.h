@@ -22,7 +22,7 @@ enum class ParseOutcome { Run, Help };
 // throws rtl::Exception. Returns Help as soon as /h is met, leaving the
 // arguments after it unread. Empty arguments are passed over as if they were
 // not there, also where a key's value is expected.
-ParseOutcome ParseCommandLine(const Arguments& args, TOptions& options);
+ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options);
 
 // Checks the source, the output folder and the stylesheet file, in this
 // order; throws rtl::Exception at the first that fails.

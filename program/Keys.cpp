@@ -29,8 +29,8 @@ void AttachKeyDescriptions() {
 int FindKey(const Arguments& args, int index) {
   if (index < 1 || index > static_cast<int>(args.size())) return kNoKey;
   const std::string& arg = args[index - 1];
-  // A key is two characters (code points), so "/" and one Cyrillic letter is
-  // a key too, of two or more bytes.
+  // Keys are measured in characters, not bytes: "/" and one Cyrillic letter
+  // is an unknown key, not a source.
   if (arg.size() < 2 || arg[0] != '/') return kNoKey;
   const rtl::Utf8Char letter = rtl::DecodeUtf8(arg, 1);
   if (1 + letter.length != arg.size()) return kNoKey;
