@@ -37,6 +37,7 @@ std::optional<TopLevelLayout> ScanTopLevel(std::string_view text);
 // lacks a character of the instruction, or when the instruction holds a
 // character that would not read back as itself (a control character, a line
 // break, a tab).
+// Keeps no state: any number of threads may call it at once.
 std::optional<std::string> SpliceStylesheetLink(std::string_view text, int replacedIndex,
                                                 int nodeCount, std::string_view instruction);
 

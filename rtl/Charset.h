@@ -9,6 +9,9 @@
 
 namespace rtl {
 
+// Both functions keep no state between calls and may run on several threads
+// at once.
+
 // True when `charset` (a name as an XML declaration gives it) is known and
 // writes every character in one byte, each ASCII character as itself, so
 // that ASCII markup can be found byte by byte in its text.
