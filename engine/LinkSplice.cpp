@@ -141,7 +141,7 @@ enum class UnitForm { kBytes, kUtf16Le, kUtf16Be };
 
 // A source file's text, read one unit (a byte, or a UTF-16 code unit) at a
 // time. Markup is ASCII in every encoding handled here, so the scanner reads
-// `scan`, in which each unit is one byte (a UTF-16 unit outside ASCII becomes
+// Scan(), in which each unit is one byte (a UTF-16 unit outside ASCII becomes
 // 0x80, which no markup uses); offsets carry over unit for unit.
 class SourceText {
  public:
@@ -164,7 +164,7 @@ class SourceText {
       t.Set(text, text.substr(0, kBom.size()) == kBom ? kBom.size() : 0, UnitForm::kBytes);
     }
     if (t.form_ != UnitForm::kBytes && !t.Narrow()) return std::nullopt;
-    const std::string declared = DeclaredEncoding(t.scan_);
+    const std::string declared = DeclaredEncoding(t.Scan());
     if (t.form_ == UnitForm::kUtf16Le) {
       if (!declared.empty() && declared != "utf-16" && declared != "utf-16le") return std::nullopt;
     } else if (t.form_ == UnitForm::kUtf16Be) {
@@ -177,7 +177,9 @@ class SourceText {
     return t;
   }
 
-  std::string_view Scan() const { return scan_; }
+  std::string_view Scan() const {
+    return form_ == UnitForm::kBytes ? body_ : std::string_view(narrowed_);
+  }
   std::string_view Bom() const { return bom_; }
 
   // The file's own bytes of the units [begin, end).
@@ -213,7 +215,6 @@ class SourceText {
     bom_ = text.substr(0, bomSize);
     body_ = text.substr(bomSize);
     form_ = form;
-    scan_ = body_;
   }
 
   char32_t UnitAt(std::size_t i) const {
@@ -238,7 +239,6 @@ class SourceText {
       const char32_t unit = UnitAt(i);
       narrowed_[i] = unit < 0x80 ? static_cast<char>(unit) : '\x80';
     }
-    scan_ = narrowed_;
     return true;
   }
 
@@ -246,8 +246,7 @@ class SourceText {
   std::string_view body_;
   UnitForm form_ = UnitForm::kBytes;
   std::string charset_;  // empty for UTF-8
-  std::string narrowed_;
-  std::string_view scan_;
+  std::string narrowed_;  // UTF-16 only: one byte per unit
 };
 
 // True when `instruction` reads back, once parsed, as exactly the

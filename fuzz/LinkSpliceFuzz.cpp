@@ -77,5 +77,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  check.expected.c_str(), check.actual.c_str());
     std::abort();
   }
+  // The encoding changes nothing but the bytes: a document that names no
+  // encoding is spliced in UTF-16 exactly as in UTF-8, and declined alike.
+  const bool utf16 = data[0] % 4 == 1 || data[0] % 4 == 2;
+  if (utf16 && rest.substr(0, 5) != "<?xml" && rest.substr(0, 3) != "\xEF\xBB\xBF") {
+    testsupport::SpliceCheck inUtf8 = testsupport::SpliceBothWays(rest, href);
+    if (inUtf8.edited && check.edited) {
+      std::optional<std::string> expected;
+      if (inUtf8.spliced) expected = AsUtf16(*inUtf8.spliced, data[0] % 4 == 1);
+      if (expected != check.spliced) {
+        std::fprintf(stderr, "the splice in UTF-16 differs from the one in UTF-8 (%s)\n",
+                     inUtf8.spliced ? "UTF-8 answered" : "UTF-8 declined");
+        std::abort();
+      }
+    }
+  }
   return 0;
 }

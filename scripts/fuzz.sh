@@ -45,7 +45,7 @@ for name in "${names[@]}"; do
     echo "fuzz_$name: ${runs:-?} runs in ${seconds} s, no failure"
   else
     echo "fuzz_$name: FAILED (log $log)"
-    grep -E "ERROR|law broken|parses to another|SUMMARY|Test unit written" "$log" | head -n 20 || true
+    grep -E "ERROR|law broken|parses to another|differs from|SUMMARY|Test unit written" "$log" | head -n 20 || true
     failed=1
   fi
 done

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
                            u"<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>\n<r/>",
                            true, false)},
+        EncodingCase{"ShortUtf16", Le(u"<r/>"), "s.xsl",
+                     Le(u"<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>\n<r/>")},
         EncodingCase{"MultiByteLegacySet",
                      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<r>\x93\xfa</r>\n", "s.xsl",
                      std::nullopt},
