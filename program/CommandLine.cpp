@@ -7,7 +7,23 @@
 
 namespace program {
 
-ParseOutcome ParseCommandLine(const Arguments& args, TOptions& options) {
+namespace {
+
+// An empty argument ("" standing alone, an empty variable in a script) is no
+// argument at all, wherever it stands.
+Arguments WithoutEmptyArguments(const Arguments& args) {
+  Arguments present;
+  present.reserve(args.size());
+  for (const std::string& arg : args) {
+    if (!arg.empty()) present.push_back(arg);
+  }
+  return present;
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options) {
+  const Arguments args = WithoutEmptyArguments(givenArgs);
   for (int paramIndex = 1; paramIndex <= static_cast<int>(args.size()); ++paramIndex) {
     switch (FindKey(args, paramIndex)) {
       case kNoKey:

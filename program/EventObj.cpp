@@ -1,6 +1,7 @@
 #include "program/EventObj.h"
 
 #include "rtl/Console.h"
+#include "rtl/ConsoleSafeText.h"
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
 
@@ -8,13 +9,19 @@ namespace program {
 
 namespace {
 
+// Names, hrefs and messages come from the files and the libraries; their
+// control characters never reach the terminal.
+void WriteVariableLine(std::string_view text) {
+  rtl::WriteConsoleLine(rtl::ConsoleSafeText(text));
+}
+
 // Writes `header` and `folder` when `folder` differs from the one written
 // last.
 void AnnounceFolder(const char* header, const std::string& folder, std::string& last) {
   if (folder == last) return;
   rtl::WriteConsoleLine(header);
   last = folder;
-  rtl::WriteConsoleLine(folder);
+  WriteVariableLine(folder);
 }
 
 }  // namespace
@@ -26,17 +33,17 @@ void TEventObj::FileProcessed(engine::TGenerateHTML& Sender, const std::string& 
   if (!Sender.OutputDir().empty()) {
     AnnounceFolder(msg::SDestinationHeader, rtl::FolderPart(DestFile), LastDestDir);
   }
-  rtl::WriteConsoleLine(rtl::NamePart(SourceFile) + " -> " + rtl::NamePart(DestFile));
+  WriteVariableLine(rtl::NamePart(SourceFile) + " -> " + rtl::NamePart(DestFile));
 }
 
 void TEventObj::FileError(engine::TGenerateHTML&, const std::string& FileName,
                           const std::string& ClassName, const std::string& Message,
                           bool& Continue) {
   if (!BatchMode) {
-    rtl::WriteConsoleLine(FileName);
-    std::string classLine = "  " + ClassName + ":";
+    WriteVariableLine(FileName);
+    std::string classLine = "  " + rtl::ConsoleSafeText(ClassName) + ":";
     if (classLine.size() < 10) classLine.resize(10, ' ');
-    rtl::WriteConsoleLine(classLine + " " + Message);
+    WriteVariableLine(classLine + " " + Message);
   }
   Continue = true;
 }

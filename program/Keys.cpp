@@ -4,6 +4,7 @@
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
 #include "rtl/Text.h"
+#include "rtl/Utf8.h"
 
 namespace program {
 
@@ -28,9 +29,16 @@ void AttachKeyDescriptions() {
 int FindKey(const Arguments& args, int index) {
   if (index < 1 || index > static_cast<int>(args.size())) return kNoKey;
   const std::string& arg = args[index - 1];
-  if (arg.size() != 2 || arg[0] != '/') return kNoKey;
+  // Keys are measured in characters, not bytes: "/" and one Cyrillic letter
+  // is an unknown key, not a source.
+  if (arg.size() < 2 || arg[0] != '/') return kNoKey;
+  const rtl::Utf8Char letter = rtl::DecodeUtf8(arg, 1);
+  if (1 + letter.length != arg.size()) return kNoKey;
   for (std::size_t i = 0; i < Keys.size(); ++i) {
-    if (rtl::AsciiUpper(arg[1]) == rtl::AsciiUpper(Keys[i].Letter)) return static_cast<int>(i);
+    if (letter.code < 0x80 &&
+        rtl::AsciiUpper(static_cast<char>(letter.code)) == rtl::AsciiUpper(Keys[i].Letter)) {
+      return static_cast<int>(i);
+    }
   }
   throw rtl::Exception(rtl::Format(msg::SUnknownKey, {std::string_view(arg).substr(1)}));
 }

@@ -32,7 +32,9 @@ void AttachKeyDescriptions();
 using Arguments = std::vector<std::string>;
 
 // The key that argument `index` (counted from 1) names, or kNoKey when it is
-// no key. Throws rtl::Exception for "/" and a letter that names no key.
+// no key. A key is "/" and one more character (a UTF-8 code point, or a byte
+// that is not UTF-8); only the Latin letters compare without regard to case.
+// Throws rtl::Exception for "/" and a character that names no key.
 int FindKey(const Arguments& args, int index);
 
 // Moves `index` onto the next argument and returns it, whatever it is.

@@ -7,6 +7,7 @@
 #include "program/Help.h"
 #include "program/Process.h"
 #include "rtl/Console.h"
+#include "rtl/ConsoleSafeText.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
@@ -26,13 +27,16 @@ int Convert(const Arguments& args) {
   return objects.Run(options);
 }
 
+// The message may name an argument, a file or a library's text; none of its
+// control characters reaches the terminal.
 void WriteFatalError(const rtl::Exception& e) {
-  rtl::WriteConsoleRaw(std::string(e.ClassName()) + ": " + rtl::ToOem(e.Message()) + "\n");
+  rtl::WriteConsoleRaw(rtl::ConsoleSafeText(e.ClassName()) + ": " +
+                       rtl::ToOem(rtl::ConsoleSafeText(e.Message())) + "\n");
   rtl::WriteConsoleLine(rtl::Format(msg::SHelpHint, {std::string(1, Keys[kKeyHelp].Letter)}));
 }
 
 void ReportOnStandardError(const char* what) {
-  std::fprintf(stderr, "veltrane: %s\n", what);
+  std::fprintf(stderr, "veltrane: %s\n", rtl::ConsoleSafeText(what).c_str());
 }
 
 }  // namespace

@@ -130,6 +130,76 @@ INSTANTIATE_TEST_SUITE_P(
             "InvalidMask", {"folder/[abc"}, "EMaskException", "'[abc' is an invalid mask at (5)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct CommandLineForm {
+  const char* name;
+  std::vector<std::string> args;
+  std::string out;
+  int exitCode;
+};
+
+class CommandLineFormTest : public ::testing::TestWithParam<CommandLineForm> {};
+
+// How arguments are told apart: a key is "/" and one character however many
+// bytes it takes, and an empty argument is no argument wherever it stands.
+// Console bytes and exit code of the whole run.
+TEST_P(CommandLineFormTest, GivesTheConsoleBytesAndExitCode) {
+  TempDir dir;
+  dir.Write("src/s.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:output method=\"text\"/><xsl:template match=\"/\">p</xsl:template>"
+            "</xsl:stylesheet>");
+  dir.Write("src/a.xml", "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?><r/>");
+  RunOptions options;
+  options.workDir = dir.path();
+  auto result = RunVeltrane(GetParam().args, options);
+  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exitCode, GetParam().exitCode);
+}
+
+const std::string kConverted =
+    "Source:\nsrc\na.xml -> a.html\nФайлов: - 1; обработано правильно - 1; ошибок - 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, CommandLineFormTest,
+    ::testing::Values(
+        CommandLineForm{"CyrillicLetterIsAnUnknownKey",
+                        {"/р"},
+                        Fatal("Exception", "Неизвестный ключ /р"),
+                        1},
+        CommandLineForm{"CyrillicLetterAfterTheSource",
+                        {"src/*.xml", "/Е"},
+                        Fatal("Exception", "Неизвестный ключ /Е"),
+                        1},
+        CommandLineForm{"ThreeByteCharacterIsAnUnknownKey",
+                        {"/€", "src/*.xml"},
+                        Fatal("Exception", "Неизвестный ключ /€"),
+                        1},
+        CommandLineForm{"SlashAndTwoCyrillicLettersIsNoKey",
+                        {"src/*.xml", "/яя"},
+                        Fatal("Exception", "Неизвестный параметр /яя"),
+                        1},
+        CommandLineForm{"EmptyAloneIsNoSource", {""}, Fatal("Exception", "Незадан исходный файл"), 1},
+        CommandLineForm{"EmptyBeforeAndAfterTheSource", {"", "src/*.xml", "", ""}, kConverted, 0},
+        CommandLineForm{"EmptyBetweenKeyAndValue",
+                        {"src/*.xml", "/e", "", "htm"},
+                        "Source:\nsrc\na.xml -> a.htm\n"
+                        "Файлов: - 1; обработано правильно - 1; ошибок - 0\n",
+                        0},
+        CommandLineForm{"EmptyIsNoValue",
+                        {"src/*.xml", "/t", ""},
+                        Fatal("Exception", "Незадано значение ключа /t"),
+                        1},
+        CommandLineForm{"SecondSourceNamedPastAnEmptyOne",
+                        {"src/*.xml", "", "b.xml"},
+                        Fatal("Exception", "Неизвестный параметр b.xml"),
+                        1},
+        CommandLineForm{"ControlCharactersOfAnArgumentShowAsQuestionMarks",
+                        {"src/*.xml", "b\x1b[2J\nc\xC2\x9B"},
+                        Fatal("Exception", "Неизвестный параметр b?[2J?c?"),
+                        1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct HelpCase {
   const char* name;
   std::vector<std::string> args;

@@ -26,9 +26,9 @@ TEST(Keys, FindKeyRecognisesSlashAndOneLetterInAnyCase) {
 }
 
 TEST(Keys, FindKeyRejectsUnknownLetterNamingItAsTyped) {
-  // Only the Latin letters fold: a Cyrillic or multi-byte second character
-  // is no two-character key at all.
-  for (const std::string arg : {"/x", "/X", "//", "/1"}) {
+  // A key is two characters, however many bytes the second one takes; only
+  // the Latin letters fold, so a Cyrillic letter names no key.
+  for (const std::string arg : {"/x", "/X", "//", "/1", "/я", "/Р", "/€", "/\xFF"}) {
     try {
       FindKey({arg}, 1);
       ADD_FAILURE() << arg;
@@ -37,7 +37,7 @@ TEST(Keys, FindKeyRejectsUnknownLetterNamingItAsTyped) {
       EXPECT_EQ(e.Message(), "Неизвестный ключ " + arg);
     }
   }
-  EXPECT_EQ(FindKey({"/я"}, 1), -1);
+  for (const std::string arg : {"/яя", "/е\xCC\x81"}) EXPECT_EQ(FindKey({arg}, 1), -1) << arg;
 }
 
 TEST(Keys, GetKeyValueTakesTheNextArgumentWhateverItIs) {

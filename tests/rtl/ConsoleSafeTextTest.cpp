@@ -1,0 +1,31 @@
+// Variable text loses its control characters before it reaches the console.
+#include <gtest/gtest.h>
+
+#include "rtl/ConsoleSafeText.h"
+
+namespace {
+
+TEST(ConsoleSafeText, ControlCharactersBecomeQuestionMarks) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Plain", "src/a.xml -> a.html", "src/a.xml -> a.html"},
+      {"CyrillicAndNoBreakSpace", "Документы\xC2\xA0/я.xml", "Документы\xC2\xA0/я.xml"},
+      {"EscapeSequence", "a\x1b[31mb\x1b]0;t\x07", "a?[31mb?]0;t?"},
+      {"LineBreaksAndTab", "a\r\nb\tc\n", "a??b?c?"},
+      {"NulInTheMiddle", std::string("a\0b", 3), "a?b"},
+      {"Delete", "a\x7F", "a?"},
+      {"C1ControlsAsUtf8", "\xC2\x80|\xC2\x85|\xC2\x9B[2J|\xC2\x9F", "?|?|?[2J|?"},
+      // Bytes that are not UTF-8 are left to the console conversion; a
+      // control byte after them is still caught.
+      {"StrayBytesStay", "\x9B\xFF\xC2", "\x9B\xFF\xC2"},
+      {"CutSequenceThenDelete", "\xC2\x7F", "\xC2?"},
+      {"Empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rtl::ConsoleSafeText(c.text), c.expected) << c.name;
+}
+
+}  // namespace
