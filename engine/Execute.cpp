@@ -41,6 +41,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   SetOutputDir(OutputFolder);
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
+  FRunPages.Build(FOutputGuard.Sources(), source.folder, FExtension, FOutputDir);
   FConverting = true;
   try {
     ConvertAll(source.folder, source.mask);
@@ -63,7 +64,7 @@ void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mas
                       });
     return;
   }
-  const RunSettings settings{FSchemaOverride, FOutputDir, FExtension, FAddLink};
+  const RunSettings settings{FSchemaOverride, FOutputDir, FExtension, FAddLink, &FRunPages};
   ParallelRun run(workers, settings, [this](PreparedFile& file) { return CommitFile(file); });
   const bool walked = fswalk::WalkFiles(
       folder, mask, fswalk::faAnyFile, [&](const std::string& name, const fswalk::FileDetails&) {

@@ -65,6 +65,7 @@ void FileWorker::Transform(PreparedFile& file, const std::string& schema) {
   xmlsvc::XslProcessor& processor = Stylesheet(file.stylesheetPath);
   rtl::TMemoryStream page;
   processor.Reset();
+  if (settings_.pages) settings_.pages->Pass(processor, file.outputName);
   processor.SetInput(*document_);
   processor.SetOutput(page);
   processor.Transform();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/RunPages.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ struct RunSettings {
   std::string outputDir;
   std::string extension;
   bool addLink = false;
+  const RunPages* pages = nullptr;
 };
 
 // What the worker made of one file. A failure is kept as it was raised and

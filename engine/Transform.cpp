@@ -38,6 +38,12 @@ void TGenerateHTML::TransformToStream(rtl::TStream& Stream) {
     LoadStylesheet(path);
   }
   FProcessor->Reset();
+  // Within a run every stylesheet learns the run's pages; outside one, none.
+  if (FConverting) {
+    FRunPages.Pass(*FProcessor, MakeOutputFileName(FSourceFile, FExtension, FOutputDir));
+  } else {
+    FProcessor->ClearParameters();
+  }
   FProcessor->SetInput(GetDocument());
   FProcessor->SetOutput(Stream);
   FProcessor->Transform();

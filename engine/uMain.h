@@ -12,6 +12,7 @@
 
 #include "engine/FileWorker.h"
 #include "engine/OutputGuard.h"
+#include "engine/RunPages.h"
 #include "fswalk/WalkFiles.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -133,6 +134,8 @@ class TGenerateHTML {
   // True during the converting pass of Execute.
   bool FConverting = false;
   int FWorkerCount = 1;
+  // The run's pages, handed to every stylesheet.
+  RunPages FRunPages;
 
   // The converting pass: on the calling thread, or on workers with every
   // file committed here in walk order.
