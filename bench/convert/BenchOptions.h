@@ -13,7 +13,7 @@ enum class CorpusInput {
 };
 
 struct BenchOptions {
-  std::filesystem::path veltrane;                 // empty: ../../veltrane from the bench's folder
+  std::filesystem::path veltrane;                  // empty: ../../veltrane from the bench's folder
   std::vector<std::filesystem::path> stylesheets;  // the shipped one and the bench's small one
   CorpusInput input = CorpusInput::Copies;
   std::filesystem::path corpusDir;  // the real files; the build's default

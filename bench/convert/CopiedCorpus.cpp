@@ -12,7 +12,7 @@ namespace benchconvert {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> WellFormedFiles(const fs::path& dir, const fs::path& xmllint,
-                                      const fs::path& scratch) {
+                                      const fs::path& scratch, std::size_t& leftOut) {
   std::vector<fs::path> candidates;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.is_regular_file() && entry.path().extension() == ".xml") {
@@ -27,6 +27,7 @@ std::vector<fs::path> WellFormedFiles(const fs::path& dir, const fs::path& xmlli
     if (!r.started) throw std::runtime_error("cannot run " + xmllint.string());
     if (r.exitCode == 0) wellFormed.push_back(file);
   }
+  leftOut = candidates.size() - wellFormed.size();
   return wellFormed;
 }
 

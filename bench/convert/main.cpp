@@ -64,10 +64,10 @@ struct Tools {
 
 // Where one size's tree and the commands' outputs live.
 struct Tree {
-  fs::path root;       // the sources in folders; Veltrane's pages go beside them
-  fs::path flat;       // hard links to every source side by side, for Saxon-HE
-  fs::path saxonOut;   // Saxon-HE's pages
-  fs::path work;       // the commands' console output
+  fs::path root;      // the sources in folders; Veltrane's pages go beside them
+  fs::path flat;      // hard links to every source side by side, for Saxon-HE
+  fs::path saxonOut;  // Saxon-HE's pages
+  fs::path work;      // the commands' console output
   Corpus corpus;
 };
 
@@ -90,11 +90,12 @@ std::vector<std::string> WithFiles(std::vector<std::string> argv, const Corpus& 
   return argv;
 }
 
-std::string CountCheck(std::size_t made, std::size_t wanted, const std::string& what,
-                       const fs::path& console) {
+// Empty when a command made a page for every file; otherwise why not, with
+// the first line it printed.
+std::string PageCheck(std::size_t made, std::size_t wanted, const fs::path& console) {
   if (made == wanted) return {};
-  std::string why = "made " + std::to_string(made) + " " + what + " for " +
-                    std::to_string(wanted) + " files";
+  std::string why =
+      "made " + std::to_string(made) + " pages for " + std::to_string(wanted) + " files";
   const std::string line = FirstLine(console);
   if (!line.empty()) why += "; \"" + line + "\"";
   return why;
@@ -108,14 +109,12 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
       const int jobs = tool == kVeltraneOneJob ? 1 : tools.jobs;
       // The stylesheet goes in by its full path: Veltrane looks a relative
       // one up from each source file's folder.
-      Command c = Output({tools.veltrane.string(), (tree.root / "*.xml").string(), "/t",
-                          style.string(), "/b"},
-                         tree, "veltrane", {"VELTRANE_JOBS=" + std::to_string(jobs)});
+      Command c = Output(
+          {tools.veltrane.string(), (tree.root / "*.xml").string(), "/t", style.string(), "/b"},
+          tree, "veltrane", {"VELTRANE_JOBS=" + std::to_string(jobs)});
       const fs::path console = c.stdoutPath;
       return {c, [&tree] { RemovePages(tree.root); },
-              [&tree, files, console] {
-                return CountCheck(CountPages(tree.root), files, "pages", console);
-              }};
+              [&tree, files, console] { return PageCheck(CountPages(tree.root), files, console); }};
     }
     case kXsltproc: {
       // Every page goes to standard output, one after another.
@@ -125,11 +124,11 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
       return {c, [joined] { fs::remove(joined); }, {}};
     }
     case kSaxon: {
-      Command c = Output({tools.java.string(), "-cp", tools.saxonJar.string(),
-                          "net.sf.saxon.Transform", "-threads:" + std::to_string(tools.jobs),
-                          "-s:" + tree.flat.string(), "-xsl:" + style.string(),
-                          "-o:" + tree.saxonOut.string()},
-                         tree, "saxon");
+      Command c =
+          Output({tools.java.string(), "-cp", tools.saxonJar.string(), "net.sf.saxon.Transform",
+                  "-threads:" + std::to_string(tools.jobs), "-s:" + tree.flat.string(),
+                  "-xsl:" + style.string(), "-o:" + tree.saxonOut.string()},
+                 tree, "saxon");
       const fs::path console = c.stderrPath;
       // Saxon-HE writes into a folder that exists.
       return {c,
@@ -138,12 +137,13 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
                 fs::create_directories(tree.saxonOut);
               },
               [&tree, files, console] {
-                return CountCheck(CountEntries(tree.saxonOut), files, "pages", console);
+                return PageCheck(CountEntries(tree.saxonOut), files, console);
               }};
     }
     default:
       return {Output(WithFiles({tools.xmllint.string(), "--noout"}, tree.corpus), tree, "xmllint"),
-              {}, {}};
+              {},
+              {}};
   }
 }
 
@@ -171,8 +171,8 @@ Tree MakeTree(const BenchOptions& options, const fs::path& work, int files,
   layout.files = files;
   layout.folders = options.folders;
   layout.fileBytes = static_cast<std::size_t>(options.fileKb) * 1024;
-  tree.corpus = options.input == CorpusInput::Copies ? CopyCorpus(layout, originals)
-                                                      : WriteCorpus(layout);
+  tree.corpus =
+      options.input == CorpusInput::Copies ? CopyCorpus(layout, originals) : WriteCorpus(layout);
   if (withFlatView) MakeFlatView(tree.corpus, tree.flat);
   return tree;
 }
@@ -186,8 +186,8 @@ void RemoveTree(const Tree& tree) {
 void Progress(int files, int run, int runs, const std::string& style, const std::string& label,
               const Timing& t) {
   if (t.failure.empty()) {
-    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-34s %9.2f s %8.1f MB\n", files, run,
-                 runs, style.c_str(), label.c_str(), t.seconds.back(),
+    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-34s %9.2f s %8.1f MB\n", files, run, runs,
+                 style.c_str(), label.c_str(), t.seconds.back(),
                  static_cast<double>(t.peakRssKb) / 1024.0);
   } else {
     std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-34s failed: %s\n", files, run, runs,
@@ -220,8 +220,8 @@ int Run(const BenchOptions& options) {
   if (tools.xsltproc.empty()) results.absent[kXsltproc] = "not found (apt-get install xsltproc)";
   if (tools.xmllint.empty()) results.absent[kXmllint] = "not found (apt-get install libxml2-utils)";
   if (tools.java.empty() || !fs::is_regular_file(tools.saxonJar)) {
-    results.absent[kSaxon] = "not installed, skipped (apt-get install libsaxonhe-java " +
-                             std::string("default-jre-headless)");
+    results.absent[kSaxon] =
+        "not installed, skipped (apt-get install libsaxonhe-java default-jre-headless)";
   }
 
   WorkFolder work(options.tempDir, options.keep);
@@ -233,8 +233,8 @@ int Run(const BenchOptions& options) {
       return 1;
     }
     // A copy in the work folder, under a name of its own.
-    styles.push_back(work.path() / (std::to_string(styles.size()) + "-" +
-                                    stylesheet.filename().string()));
+    styles.push_back(work.path() /
+                     (std::to_string(styles.size()) + "-" + stylesheet.filename().string()));
     fs::copy_file(stylesheet, styles.back());
     results.stylesheets.push_back(stylesheet.filename().string());
     std::printf("Stylesheet:  %s\n", stylesheet.c_str());
@@ -254,9 +254,12 @@ int Run(const BenchOptions& options) {
                    options.corpusDir.c_str());
       return 1;
     }
-    originals = WellFormedFiles(options.corpusDir, tools.xmllint, work.path());
-    std::printf("Input:       copies of the %zu well-formed files in %s, over %d folders\n",
-                originals.size(), options.corpusDir.c_str(), options.folders);
+    std::size_t leftOut = 0;
+    originals = WellFormedFiles(options.corpusDir, tools.xmllint, work.path(), leftOut);
+    std::printf(
+        "Input:       copies of the %zu well-formed files in %s (%zu not well-formed left "
+        "out), over %d folders\n",
+        originals.size(), options.corpusDir.c_str(), leftOut, options.folders);
   } else {
     std::printf("Input:       generated files of about %d KB, over %d folders\n", options.fileKb,
                 options.folders);
@@ -268,7 +271,8 @@ int Run(const BenchOptions& options) {
   std::fflush(stdout);
 
   for (int files : options.sizes) {
-    const Tree tree = MakeTree(options, work.path(), files, originals, results.absent[kSaxon].empty());
+    const Tree tree =
+        MakeTree(options, work.path(), files, originals, results.absent[kSaxon].empty());
     results.sizeBytes.push_back(tree.corpus.bytes);
     auto& bySize = results.timings.emplace_back(styles.size());
     for (int run = 1; run <= options.repeat; ++run) {
