@@ -12,7 +12,8 @@ struct ChildResult {
   bool started = false;
   int exitCode = -1;  // -1 when it did not start or was ended by a signal
   double seconds = 0;
-  long peakRssKb = 0;  // the child's peak resident size, its own children included
+  double cpuSeconds = 0;  // user and system time, its own children included
+  long peakRssKb = 0;     // the child's peak resident size, its own children included
 };
 
 // Runs argv[0] (a path, not looked up in PATH) with standard input from

@@ -53,6 +53,10 @@ Waited Wait(pid_t pid) {
   return w;
 }
 
+double Seconds(const struct timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
 int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -112,7 +116,10 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
 
   std::ifstream in(figures);
   int started = 0;
-  if (!(in >> started >> result.exitCode >> result.peakRssKb >> result.seconds)) return result;
+  if (!(in >> started >> result.exitCode >> result.peakRssKb >> result.seconds >>
+        result.cpuSeconds)) {
+    return result;
+  }
   result.started = started != 0;
   fs::remove(figures, ec);
   return result;
@@ -125,7 +132,7 @@ std::optional<int> RunAsLauncher(int argc, char** argv) {
 
   int started = 0, exitCode = -1;
   long peakKb = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (::posix_spawn(&pid, command[0], nullptr, nullptr, command, environ) == 0) {
@@ -136,11 +143,12 @@ std::optional<int> RunAsLauncher(int argc, char** argv) {
       exitCode = ExitCode(done.status);
       peakKb = done.usage.ru_maxrss;
       seconds = std::chrono::duration<double>(end - start).count();
+      cpuSeconds = Seconds(done.usage.ru_utime) + Seconds(done.usage.ru_stime);
     }
   }
   FILE* out = std::fopen(figures, "w");
   if (!out) return 1;
-  std::fprintf(out, "%d %d %ld %.9f\n", started, exitCode, peakKb, seconds);
+  std::fprintf(out, "%d %d %ld %.9f %.9f\n", started, exitCode, peakKb, seconds, cpuSeconds);
   return std::fclose(out) == 0 ? 0 : 1;
 }
 

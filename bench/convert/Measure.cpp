@@ -7,12 +7,11 @@
 
 namespace benchconvert {
 
-double Timing::Median() const {
-  if (seconds.empty()) return 0;
-  std::vector<double> sorted = seconds;
-  std::sort(sorted.begin(), sorted.end());
-  const std::size_t mid = sorted.size() / 2;
-  return sorted.size() % 2 == 1 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 void RunOnce(Timing& timing, const Command& command) {
@@ -32,6 +31,7 @@ void RunOnce(Timing& timing, const Command& command) {
     return;
   }
   timing.seconds.push_back(child.seconds);
+  timing.cpuSeconds.push_back(child.cpuSeconds);
 }
 
 std::string FirstLine(const std::filesystem::path& file, std::size_t limit) {

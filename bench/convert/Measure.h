@@ -14,15 +14,17 @@ struct Command {
   std::filesystem::path stderrPath;
 };
 
+// The middle value (the mean of the middle two for an even count); 0 for
+// none.
+double Median(std::vector<double> values);
+
 struct Timing {
-  std::vector<double> seconds;  // one entry per successful run
-  long peakRssKb = 0;           // the highest of all runs
-  std::string failure;          // why a run did not succeed; empty while all did
+  std::vector<double> seconds;     // wall time, one entry per successful run
+  std::vector<double> cpuSeconds;  // user and system time, likewise
+  long peakRssKb = 0;              // the highest of all runs
+  std::string failure;             // why a run did not succeed; empty while all did
 
   bool Ok() const { return failure.empty() && !seconds.empty(); }
-  // The middle run (the mean of the middle two for an even count); 0 when
-  // there is none.
-  double Median() const;
 };
 
 // Runs `command` once and adds its time and memory to `timing`. A run that

@@ -6,27 +6,30 @@ namespace benchconvert {
 
 namespace {
 
-constexpr int kLabelWidth = 36;
+constexpr int kLabelWidth = 32;
 
 double Megabytes(long kb) {
   return static_cast<double>(kb) / 1024.0;
 }
 
-// The ratio of two medians, or a negative number when either is missing.
-double Ratio(const Timing& a, const Timing& b) {
-  if (!a.Ok() || !b.Ok() || b.Median() <= 0) return -1;
-  return a.Median() / b.Median();
+// The ratio of two medians of wall time (or of CPU time), or a negative
+// number when either is missing.
+double Ratio(const Timing& a, const Timing& b, bool cpu = false) {
+  if (!a.Ok() || !b.Ok()) return -1;
+  const double below = Median(cpu ? b.cpuSeconds : b.seconds);
+  return below > 0 ? Median(cpu ? a.cpuSeconds : a.seconds) / below : -1;
 }
 
 void PrintTimingCell(const Timing& t, const Timing& xsltproc) {
   if (!t.Ok()) {
-    std::printf(" %33s", t.failure.empty() ? "-" : "failed");
+    std::printf(" %38s", t.failure.empty() ? "-" : "failed");
     return;
   }
   const double ratio = Ratio(t, xsltproc);
   char ratioText[16] = "-";
   if (ratio >= 0) std::snprintf(ratioText, sizeof ratioText, "%.2f", ratio);
-  std::printf(" %9.2f s %9s %8.1f MB", t.Median(), ratioText, Megabytes(t.peakRssKb));
+  std::printf(" %8.2f s %6s %8.2f s %6.1f MB", Median(t.seconds), ratioText, Median(t.cpuSeconds),
+              Megabytes(t.peakRssKb));
 }
 
 void PrintStylesheetBlock(const Results& r, std::size_t style) {
@@ -35,11 +38,11 @@ void PrintStylesheetBlock(const Results& r, std::size_t style) {
     char head[64];
     std::snprintf(head, sizeof head, "%d files, %.0f MB", r.sizes[s],
                   static_cast<double>(r.sizeBytes[s]) / 1048576.0);
-    std::printf(" %33s", head);
+    std::printf(" %38s", head);
   }
   std::printf("\n%-*s", kLabelWidth, "");
   for (std::size_t s = 0; s < r.sizes.size(); ++s) {
-    std::printf(" %11s %9s %11s", "median", "/xsltproc", "peak RSS");
+    std::printf(" %10s %6s %10s %9s", "wall", "ratio", "cpu", "peak RSS");
   }
   std::printf("\n");
   std::vector<std::string> failures;
@@ -63,14 +66,17 @@ void PrintStylesheetBlock(const Results& r, std::size_t style) {
   std::printf("\n");
 }
 
-void PrintTarget(const Results& r, const char* label, Tool tool, Tool against, double target) {
+void PrintTarget(const Results& r, const char* label, Tool tool, Tool against, double target,
+                 bool cpu = false) {
   const std::size_t last = r.sizes.size() - 1;
   std::printf("  %-*s", kLabelWidth - 2, label);
   for (std::size_t style = 0; style < r.stylesheets.size(); ++style) {
     const auto& cells = r.timings[last][style];
-    const double ratio = Ratio(cells[tool], cells[against]);
+    const double ratio = Ratio(cells[tool], cells[against], cpu);
     if (ratio < 0) {
       std::printf(" %17s", "-");
+    } else if (target <= 0) {
+      std::printf(" %10.2f %6s", ratio, "");
     } else {
       std::printf(" %10.2f %6s", ratio, ratio <= target ? "met" : "missed");
     }
@@ -87,6 +93,9 @@ void PrintTargets(const Results& r) {
   PrintTarget(r, "1 job <= 0.90 x xsltproc", kVeltraneOneJob, kXsltproc, 0.90);
   PrintTarget(r, "all cores <= 0.50 x xsltproc", kVeltraneAllCores, kXsltproc, 0.50);
   PrintTarget(r, "all cores <= 0.75 x Saxon-HE", kVeltraneAllCores, kSaxon, 0.75);
+  std::printf("CPU time (user + system)\n");
+  PrintTarget(r, "1 job / xsltproc", kVeltraneOneJob, kXsltproc, 0, true);
+  PrintTarget(r, "all cores / 1 job", kVeltraneAllCores, kVeltraneOneJob, 0, true);
   std::printf("\n");
 }
 

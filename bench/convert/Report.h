@@ -1,6 +1,7 @@
 // The table bench_convert prints at the end: for each stylesheet, each
-// command's median time, its ratio to xsltproc and its peak memory at each
-// tree size, then the targets and Veltrane's peak memory across sizes.
+// command's median wall time, its ratio to xsltproc's, its median CPU time
+// and its peak memory at each tree size; then the targets and Veltrane's
+// peak memory across sizes.
 #pragma once
 
 #include <array>

@@ -153,7 +153,10 @@ void RunJob(Timing& timing, const Job& job) {
   RunOnce(timing, job.command);
   if (timing.failure.empty() && job.check) {
     timing.failure = job.check();
-    if (!timing.failure.empty()) timing.seconds.clear();
+    if (!timing.failure.empty()) {
+      timing.seconds.clear();
+      timing.cpuSeconds.clear();
+    }
   }
   if (job.clear) job.clear();
 }
@@ -186,11 +189,11 @@ void RemoveTree(const Tree& tree) {
 void Progress(int files, int run, int runs, const std::string& style, const std::string& label,
               const Timing& t) {
   if (t.failure.empty()) {
-    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-34s %9.2f s %8.1f MB\n", files, run, runs,
-                 style.c_str(), label.c_str(), t.seconds.back(),
-                 static_cast<double>(t.peakRssKb) / 1024.0);
+    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-30s %8.2f s, cpu %8.2f s, %6.1f MB\n",
+                 files, run, runs, style.c_str(), label.c_str(), t.seconds.back(),
+                 t.cpuSeconds.back(), static_cast<double>(t.peakRssKb) / 1024.0);
   } else {
-    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-34s failed: %s\n", files, run, runs,
+    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-30s failed: %s\n", files, run, runs,
                  style.c_str(), label.c_str(), t.failure.c_str());
   }
 }
@@ -267,7 +270,9 @@ int Run(const BenchOptions& options) {
   std::printf("Veltrane:    %s\n", tools.veltrane.c_str());
   std::printf("Processors:  %d; load average at the start %s\n", ProcessorCount(),
               LoadAverage().c_str());
-  std::printf("Runs:        median of %d, the commands taking turns\n\n", options.repeat);
+  std::printf(
+      "Runs:        median of %d, the commands taking turns; ratio: wall time / xsltproc's\n\n",
+      options.repeat);
   std::fflush(stdout);
 
   for (int files : options.sizes) {
