@@ -3,18 +3,28 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace benchconvert {
 
+enum class CorpusInput {
+  Copies,     // copies of the real compiler files in corpusDir
+  Generated,  // files written by the bench's own generator
+};
+
 struct BenchOptions {
-  std::filesystem::path veltrane;    // empty: ../../veltrane from the bench's folder
-  std::filesystem::path stylesheet;  // the shipped sample stylesheet by default
-  std::filesystem::path tempDir;     // where the work folder is made; empty: the temp directory
-  int files = 2000;
-  int largeFiles = 20000;  // the second memory run; 0 skips it
-  int folders = 20;
-  int fileKb = 15;
+  std::filesystem::path veltrane;                  // empty: ../../veltrane from the bench's folder
+  std::vector<std::filesystem::path> stylesheets;  // the shipped one and the bench's small one
+  CorpusInput input = CorpusInput::Copies;
+  std::filesystem::path corpusDir;  // the real files; the build's default
+  std::filesystem::path saxonJar = "/usr/share/java/Saxon-HE.jar";
+  std::filesystem::path tempDir;  // where the work folder is made; empty: the temp directory
+  std::vector<int> sizes = {2000, 10000};
+  int largeFiles = 0;  // a memory-only run with all cores; 0 skips it
+  int folders = 50;
+  int fileKb = 15;  // generated files only
   int repeat = 3;
+  int jobs = 0;  // "all cores"; 0: one per processor
   bool keep = false;
   bool help = false;
 };

@@ -53,8 +53,27 @@ Waited Wait(pid_t pid) {
   return w;
 }
 
+double Seconds(const struct timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
 int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// This process's environment with `overrides` (NAME=VALUE) put in place of
+// the entries of the same names.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overrides) {
+  auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> merged;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view name = nameOf(*entry);
+    bool replaced = false;
+    for (const auto& o : overrides) replaced = replaced || nameOf(o) == name;
+    if (!replaced) merged.emplace_back(*entry);
+  }
+  merged.insert(merged.end(), overrides.begin(), overrides.end());
+  return merged;
 }
 
 std::vector<char*> CArgs(const std::vector<std::string>& argv) {
@@ -68,7 +87,7 @@ std::vector<char*> CArgs(const std::vector<std::string>& argv) {
 }  // namespace
 
 ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdoutPath,
-                     const fs::path& stderrPath) {
+                     const fs::path& stderrPath, const std::vector<std::string>& env) {
   ChildResult result;
   const fs::path self = SelfExecutable();
   const fs::path figures = stderrPath.string() + ".figures";
@@ -78,6 +97,8 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
   std::vector<std::string> launcher = {self.string(), std::string(kLauncherKey), figures.string()};
   launcher.insert(launcher.end(), argv.begin(), argv.end());
   std::vector<char*> args = CArgs(launcher);
+  const std::vector<std::string> environment = MergedEnvironment(env);
+  std::vector<char*> envp = CArgs(environment);
 
   FileActions actions;
   ::posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
@@ -87,7 +108,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   if (self.empty() ||
-      ::posix_spawn(&pid, args[0], actions.get(), nullptr, args.data(), environ) != 0) {
+      ::posix_spawn(&pid, args[0], actions.get(), nullptr, args.data(), envp.data()) != 0) {
     return result;
   }
   const Waited launcherDone = Wait(pid);
@@ -95,7 +116,10 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
 
   std::ifstream in(figures);
   int started = 0;
-  if (!(in >> started >> result.exitCode >> result.peakRssKb >> result.seconds)) return result;
+  if (!(in >> started >> result.exitCode >> result.peakRssKb >> result.seconds >>
+        result.cpuSeconds)) {
+    return result;
+  }
   result.started = started != 0;
   fs::remove(figures, ec);
   return result;
@@ -108,7 +132,7 @@ std::optional<int> RunAsLauncher(int argc, char** argv) {
 
   int started = 0, exitCode = -1;
   long peakKb = 0;
-  double seconds = 0;
+  double seconds = 0, cpuSeconds = 0;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (::posix_spawn(&pid, command[0], nullptr, nullptr, command, environ) == 0) {
@@ -119,23 +143,13 @@ std::optional<int> RunAsLauncher(int argc, char** argv) {
       exitCode = ExitCode(done.status);
       peakKb = done.usage.ru_maxrss;
       seconds = std::chrono::duration<double>(end - start).count();
+      cpuSeconds = Seconds(done.usage.ru_utime) + Seconds(done.usage.ru_stime);
     }
   }
   FILE* out = std::fopen(figures, "w");
   if (!out) return 1;
-  std::fprintf(out, "%d %d %ld %.9f\n", started, exitCode, peakKb, seconds);
+  std::fprintf(out, "%d %d %ld %.9f %.9f\n", started, exitCode, peakKb, seconds, cpuSeconds);
   return std::fclose(out) == 0 ? 0 : 1;
-}
-
-std::vector<std::string> PerFileLoop(const fs::path& xsltproc, const fs::path& style,
-                                     const fs::path& list) {
-  return {"/bin/sh",
-          "-c",
-          "while IFS= read -r f; do \"$0\" -o \"${f%.xml}.html\" \"$1\" \"$f\" || exit 1; "
-          "done < \"$2\"",
-          xsltproc.string(),
-          style.string(),
-          list.string()};
 }
 
 fs::path FindInPath(const std::string& program) {

@@ -24,24 +24,28 @@ std::string UnitName(int index) {
   return std::string("u") + kUnitPrefixes[index % 10] + digits;
 }
 
-std::string FolderName(int index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "pkg%02d", index);
-  return name;
-}
-
 bool IsSource(const fs::path& file) {
   return file.extension() == ".xml";
 }
 
 }  // namespace
 
+std::string FolderName(int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "pkg%02d", index);
+  return name;
+}
+
+int FolderOf(int file, int files, int folders) {
+  return static_cast<int>(static_cast<long long>(file) * folders / files);
+}
+
 Corpus WriteCorpus(const CorpusLayout& layout) {
   Corpus corpus;
   corpus.files.reserve(static_cast<std::size_t>(layout.files));
   for (int f = 0; f < layout.folders; ++f) fs::create_directories(layout.root / FolderName(f));
   for (int i = 0; i < layout.files; ++i) {
-    const int folder = static_cast<int>(static_cast<long long>(i) * layout.folders / layout.files);
+    const int folder = FolderOf(i, layout.files, layout.folders);
     UnitDocumentPlan plan;
     plan.unitName = UnitName(i);
     plan.seed = kSeed + static_cast<std::uint64_t>(i) * 0x100000001B3ull;
@@ -58,6 +62,25 @@ Corpus WriteCorpus(const CorpusLayout& layout) {
     corpus.files.push_back(std::move(file));
   }
   return corpus;
+}
+
+void MakeFlatView(const Corpus& corpus, const fs::path& dir) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& file : corpus.files) {
+    const fs::path link = dir / file.filename();
+    std::error_code ec;
+    fs::create_hard_link(file, link, ec);
+    if (ec) fs::copy_file(file, link);
+  }
+}
+
+std::size_t CountEntries(const fs::path& dir) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return 0;
+  std::size_t count = 0;
+  for (auto it = fs::directory_iterator(dir); it != fs::directory_iterator(); ++it) ++count;
+  return count;
 }
 
 std::size_t RemovePages(const fs::path& root) {

@@ -7,32 +7,31 @@
 
 namespace benchconvert {
 
-Timing TimeCommand(const std::vector<std::string>& argv, const std::filesystem::path& stdoutPath,
-                   const std::filesystem::path& stderrPath, int repeat,
-                   const std::function<void()>& beforeEachRun) {
-  Timing timing;
-  for (int run = 0; run < repeat; ++run) {
-    if (beforeEachRun) beforeEachRun();
-    const ChildResult child = RunChild(argv, stdoutPath, stderrPath);
-    if (!child.started) {
-      timing.ok = false;
-      timing.failure = "could not start " + argv.front();
-      return timing;
-    }
-    timing.peakRssKb = std::max(timing.peakRssKb, child.peakRssKb);
-    if (child.exitCode != 0) {
-      timing.ok = false;
-      timing.failure = (child.exitCode < 0 ? std::string("ended by a signal")
-                                           : "exit code " + std::to_string(child.exitCode));
-      const std::string err = FirstLine(stderrPath);
-      if (!err.empty()) timing.failure += ": " + err;
-      return timing;
-    }
-    timing.bestSeconds = run == 0 ? child.seconds : std::min(timing.bestSeconds, child.seconds);
-    timing.runs = run + 1;
-    timing.ok = true;
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+void RunOnce(Timing& timing, const Command& command) {
+  if (!timing.failure.empty()) return;
+  const ChildResult child =
+      RunChild(command.argv, command.stdoutPath, command.stderrPath, command.env);
+  if (!child.started) {
+    timing.failure = "could not start " + command.argv.front();
+    return;
   }
-  return timing;
+  timing.peakRssKb = std::max(timing.peakRssKb, child.peakRssKb);
+  if (child.exitCode != 0) {
+    timing.failure = child.exitCode < 0 ? std::string("ended by a signal")
+                                        : "exit code " + std::to_string(child.exitCode);
+    const std::string err = FirstLine(command.stderrPath);
+    if (!err.empty()) timing.failure += ": " + err;
+    return;
+  }
+  timing.seconds.push_back(child.seconds);
+  timing.cpuSeconds.push_back(child.cpuSeconds);
 }
 
 std::string FirstLine(const std::filesystem::path& file, std::size_t limit) {

@@ -1,20 +1,23 @@
-// bench_convert: how long Veltrane takes to turn a corpus of Delphi
-// documentation files into one page per file, beside xsltproc doing the same
-// work in one process, xsltproc started once per file, and the parse alone.
+// bench_convert: how long Veltrane takes to turn a tree of Delphi
+// documentation files into one page per file, with one worker and with all
+// cores, beside one xsltproc process over the same files, Saxon-HE's own
+// threads over a flat folder of them, and the parse alone.
 #include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <optional>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/convert/BenchOptions.h"
 #include "bench/convert/ChildProcess.h"
+#include "bench/convert/CopiedCorpus.h"
 #include "bench/convert/Corpus.h"
+#include "bench/convert/Machine.h"
 #include "bench/convert/Measure.h"
+#include "bench/convert/Report.h"
 
 namespace fs = std::filesystem;
 using namespace benchconvert;
@@ -49,22 +52,37 @@ class WorkFolder {
   bool keep_;
 };
 
-double Megabytes(long kb) {
-  return static_cast<double>(kb) / 1024.0;
-}
+// The programs the bench compares, found once.
+struct Tools {
+  fs::path veltrane;
+  fs::path xsltproc;
+  fs::path xmllint;
+  fs::path java;
+  fs::path saxonJar;
+  int jobs = 1;  // workers for the all-cores runs
+};
 
-void PrintRow(const char* label, const Timing& t, const std::string& note = {}) {
-  if (t.ok) {
-    std::printf("  %-46s %9.3f s %9.1f MB%s%s\n", label, t.bestSeconds, Megabytes(t.peakRssKb),
-                note.empty() ? "" : "   ", note.c_str());
-  } else {
-    std::printf("  %-46s failed: %s\n", label, t.failure.c_str());
-  }
-}
+// Where one size's tree and the commands' outputs live.
+struct Tree {
+  fs::path root;      // the sources in folders; Veltrane's pages go beside them
+  fs::path flat;      // hard links to every source side by side, for Saxon-HE
+  fs::path saxonOut;  // Saxon-HE's pages
+  fs::path work;      // the commands' console output
+  Corpus corpus;
+};
 
-void PrintRatio(const char* label, const Timing& veltrane, const Timing& other, const char* note) {
-  if (!veltrane.ok || !other.ok || other.bestSeconds <= 0) return;
-  std::printf("  %-22s %6.3f   (%s)\n", label, veltrane.bestSeconds / other.bestSeconds, note);
+// One command over one tree with one stylesheet, with what to clear before
+// it and how to see that it made every page.
+struct Job {
+  Command command;
+  std::function<void()> clear;
+  std::function<std::string()> check;  // empty when the outputs are complete
+};
+
+Command Output(std::vector<std::string> argv, const Tree& tree, const std::string& name,
+               std::vector<std::string> env = {}) {
+  return {std::move(argv), std::move(env), tree.work / (name + ".out"),
+          tree.work / (name + ".err")};
 }
 
 std::vector<std::string> WithFiles(std::vector<std::string> argv, const Corpus& corpus) {
@@ -72,140 +90,228 @@ std::vector<std::string> WithFiles(std::vector<std::string> argv, const Corpus& 
   return argv;
 }
 
-struct VeltraneRun {
-  Timing timing;
-  std::size_t pages = 0;
-  std::string summary;  // the line Veltrane printed in batch mode
-};
+// Empty when a command made a page for every file; otherwise why not, with
+// the first line it printed.
+std::string PageCheck(std::size_t made, std::size_t wanted, const fs::path& console) {
+  if (made == wanted) return {};
+  std::string why =
+      "made " + std::to_string(made) + " pages for " + std::to_string(wanted) + " files";
+  const std::string line = FirstLine(console);
+  if (!line.empty()) why += "; \"" + line + "\"";
+  return why;
+}
 
-// Veltrane over every .xml file below `root`, pages written beside the
-// sources; earlier pages are removed before each run so the count is fresh.
-VeltraneRun RunVeltrane(const fs::path& veltrane, const fs::path& root, const fs::path& style,
-                        const fs::path& work, int repeat) {
-  VeltraneRun run;
-  const std::vector<std::string> argv = {veltrane.string(), (root / "*.xml").string(), "/t",
-                                         style.string(), "/b"};
-  run.timing = TimeCommand(argv, work / "veltrane.out", work / "veltrane.err", repeat,
-                           [&] { RemovePages(root); });
-  run.pages = CountPages(root);
-  run.summary = FirstLine(work / "veltrane.out");
-  RemovePages(root);
-  return run;
+Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& style) {
+  const std::size_t files = tree.corpus.files.size();
+  switch (tool) {
+    case kVeltraneOneJob:
+    case kVeltraneAllCores: {
+      const int jobs = tool == kVeltraneOneJob ? 1 : tools.jobs;
+      // The stylesheet goes in by its full path: Veltrane looks a relative
+      // one up from each source file's folder.
+      Command c = Output(
+          {tools.veltrane.string(), (tree.root / "*.xml").string(), "/t", style.string(), "/b"},
+          tree, "veltrane", {"VELTRANE_JOBS=" + std::to_string(jobs)});
+      const fs::path console = c.stdoutPath;
+      return {c, [&tree] { RemovePages(tree.root); },
+              [&tree, files, console] { return PageCheck(CountPages(tree.root), files, console); }};
+    }
+    case kXsltproc: {
+      // Every page goes to standard output, one after another.
+      Command c = Output(WithFiles({tools.xsltproc.string(), style.string()}, tree.corpus), tree,
+                         "xsltproc");
+      const fs::path joined = c.stdoutPath;
+      return {c, [joined] { fs::remove(joined); }, {}};
+    }
+    case kSaxon: {
+      Command c =
+          Output({tools.java.string(), "-cp", tools.saxonJar.string(), "net.sf.saxon.Transform",
+                  "-threads:" + std::to_string(tools.jobs), "-s:" + tree.flat.string(),
+                  "-xsl:" + style.string(), "-o:" + tree.saxonOut.string()},
+                 tree, "saxon");
+      const fs::path console = c.stderrPath;
+      // Saxon-HE writes into a folder that exists.
+      return {c,
+              [&tree] {
+                fs::remove_all(tree.saxonOut);
+                fs::create_directories(tree.saxonOut);
+              },
+              [&tree, files, console] {
+                return PageCheck(CountEntries(tree.saxonOut), files, console);
+              }};
+    }
+    default:
+      return {Output(WithFiles({tools.xmllint.string(), "--noout"}, tree.corpus), tree, "xmllint"),
+              {},
+              {}};
+  }
+}
+
+void RunJob(Timing& timing, const Job& job) {
+  if (!timing.failure.empty()) return;
+  if (job.clear) job.clear();
+  RunOnce(timing, job.command);
+  if (timing.failure.empty() && job.check) {
+    timing.failure = job.check();
+    if (!timing.failure.empty()) {
+      timing.seconds.clear();
+      timing.cpuSeconds.clear();
+    }
+  }
+  if (job.clear) job.clear();
+}
+
+Tree MakeTree(const BenchOptions& options, const fs::path& work, int files,
+              const std::vector<fs::path>& originals, bool withFlatView) {
+  Tree tree;
+  tree.work = work;
+  tree.root = work / "corpus";
+  tree.flat = work / "flat";
+  tree.saxonOut = work / "saxon-out";
+  fs::remove_all(tree.root);
+  CorpusLayout layout;
+  layout.root = tree.root;
+  layout.files = files;
+  layout.folders = options.folders;
+  layout.fileBytes = static_cast<std::size_t>(options.fileKb) * 1024;
+  tree.corpus =
+      options.input == CorpusInput::Copies ? CopyCorpus(layout, originals) : WriteCorpus(layout);
+  if (withFlatView) MakeFlatView(tree.corpus, tree.flat);
+  return tree;
+}
+
+void RemoveTree(const Tree& tree) {
+  fs::remove_all(tree.root);
+  fs::remove_all(tree.flat);
+  fs::remove_all(tree.saxonOut);
+}
+
+void Progress(int files, int run, int runs, const std::string& style, const std::string& label,
+              const Timing& t) {
+  if (t.failure.empty()) {
+    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-30s %8.2f s, cpu %8.2f s, %6.1f MB\n",
+                 files, run, runs, style.c_str(), label.c_str(), t.seconds.back(),
+                 t.cpuSeconds.back(), static_cast<double>(t.peakRssKb) / 1024.0);
+  } else {
+    std::fprintf(stderr, "  [%d files, run %d/%d] %-12s %-30s failed: %s\n", files, run, runs,
+                 style.c_str(), label.c_str(), t.failure.c_str());
+  }
 }
 
 int Run(const BenchOptions& options) {
-  const fs::path stylesheet = fs::absolute(options.stylesheet);
-  if (!fs::is_regular_file(stylesheet)) {
-    std::fprintf(stderr, "bench_convert: no stylesheet at %s\n", stylesheet.c_str());
-    return 1;
+  Tools tools;
+  tools.veltrane = options.veltrane;
+  if (tools.veltrane.empty()) {
+    tools.veltrane = SelfExecutable().parent_path() / ".." / ".." / "veltrane";
   }
-  fs::path veltrane = options.veltrane;
-  if (veltrane.empty()) veltrane = SelfExecutable().parent_path() / ".." / ".." / "veltrane";
-  veltrane = fs::absolute(veltrane).lexically_normal();
-  const bool haveVeltrane = fs::is_regular_file(veltrane);
-  const fs::path xsltproc = FindInPath("xsltproc");
-  const fs::path xmllint = FindInPath("xmllint");
+  tools.veltrane = fs::absolute(tools.veltrane).lexically_normal();
+  tools.xsltproc = FindInPath("xsltproc");
+  tools.xmllint = FindInPath("xmllint");
+  tools.java = FindInPath("java");
+  tools.saxonJar = options.saxonJar;
+  tools.jobs = options.jobs > 0 ? options.jobs : ProcessorCount();
+
+  Results results;
+  results.sizes = options.sizes;
+  results.labels = {"veltrane, 1 job", "veltrane, " + std::to_string(tools.jobs) + " jobs",
+                    "xsltproc, one process", "Saxon-HE -threads:" + std::to_string(tools.jobs),
+                    "xmllint --noout (parse alone)"};
+  if (!fs::is_regular_file(tools.veltrane)) {
+    results.absent[kVeltraneOneJob] = results.absent[kVeltraneAllCores] =
+        "not found at " + tools.veltrane.string() + " (give its path as argument)";
+  }
+  if (tools.xsltproc.empty()) results.absent[kXsltproc] = "not found (apt-get install xsltproc)";
+  if (tools.xmllint.empty()) results.absent[kXmllint] = "not found (apt-get install libxml2-utils)";
+  if (tools.java.empty() || !fs::is_regular_file(tools.saxonJar)) {
+    results.absent[kSaxon] =
+        "not installed, skipped (apt-get install libsaxonhe-java default-jre-headless)";
+  }
 
   WorkFolder work(options.tempDir, options.keep);
-  // The stylesheet goes in by its full path: Veltrane looks a relative one
-  // up from each source file's folder.
-  const fs::path style = work.path() / "style.xsl";
-  fs::copy_file(stylesheet, style);
+  std::vector<fs::path> styles;
+  for (const auto& given : options.stylesheets) {
+    const fs::path stylesheet = fs::absolute(given);
+    if (!fs::is_regular_file(stylesheet)) {
+      std::fprintf(stderr, "bench_convert: no stylesheet at %s\n", stylesheet.c_str());
+      return 1;
+    }
+    // A copy in the work folder, under a name of its own.
+    styles.push_back(work.path() /
+                     (std::to_string(styles.size()) + "-" + stylesheet.filename().string()));
+    fs::copy_file(stylesheet, styles.back());
+    results.stylesheets.push_back(stylesheet.filename().string());
+    std::printf("Stylesheet:  %s\n", stylesheet.c_str());
+    std::fflush(stdout);
+  }
 
-  CorpusLayout layout;
-  layout.root = work.path() / "corpus";
-  layout.files = options.files;
-  layout.folders = options.folders;
-  layout.fileBytes = static_cast<std::size_t>(options.fileKb) * 1024;
-  const Corpus corpus = WriteCorpus(layout);
-
-  std::printf("Corpus:     %d files in %d folders, %.1f MB (%.1f KB a file), %s\n", options.files,
-              options.folders, static_cast<double>(corpus.bytes) / 1048576.0,
-              static_cast<double>(corpus.bytes) / 1024.0 / options.files, layout.root.c_str());
-  std::printf("Stylesheet: %s\n", stylesheet.c_str());
-  std::printf("Runs:       best of %d (the per-file loop runs once)\n\n", options.repeat);
-  std::printf("  %-46s %11s %12s\n", "", "time", "peak RSS");
+  std::vector<fs::path> originals;
+  if (options.input == CorpusInput::Copies) {
+    if (tools.xmllint.empty()) {
+      std::fprintf(stderr,
+                   "bench_convert: copying the real files needs xmllint to leave out those that\n"
+                   "are not well-formed (apt-get install libxml2-utils); --generated does not\n");
+      return 1;
+    }
+    if (!fs::is_directory(options.corpusDir)) {
+      std::fprintf(stderr, "bench_convert: no corpus folder at '%s' (see --corpus, --generated)\n",
+                   options.corpusDir.c_str());
+      return 1;
+    }
+    std::size_t leftOut = 0;
+    originals = WellFormedFiles(options.corpusDir, tools.xmllint, work.path(), leftOut);
+    std::printf(
+        "Input:       copies of the %zu well-formed files in %s (%zu not well-formed left "
+        "out), over %d folders\n",
+        originals.size(), options.corpusDir.c_str(), leftOut, options.folders);
+  } else {
+    std::printf("Input:       generated files of about %d KB, over %d folders\n", options.fileKb,
+                options.folders);
+  }
+  std::printf("Veltrane:    %s\n", tools.veltrane.c_str());
+  std::printf("Processors:  %d; load average at the start %s\n", ProcessorCount(),
+              LoadAverage().c_str());
+  std::printf(
+      "Runs:        median of %d, the commands taking turns; ratio: wall time / xsltproc's\n\n",
+      options.repeat);
   std::fflush(stdout);
 
-  std::optional<VeltraneRun> velt;
-  bool veltraneConverts = false;
-  if (haveVeltrane) {
-    velt = RunVeltrane(veltrane, layout.root, style, work.path(), options.repeat);
-    veltraneConverts = velt->timing.ok && velt->pages == corpus.files.size();
-    std::string note = std::to_string(velt->pages) + " pages";
-    if (!velt->summary.empty()) note += "; \"" + velt->summary + "\"";
-    PrintRow("veltrane 'DIR/*.xml' /t STYLE /b", velt->timing, note);
-    if (velt->timing.ok && !veltraneConverts) {
-      std::printf(
-          "  veltrane wrote %zu pages for %zu files, so there are no Veltrane figures to\n"
-          "  compare (is its conversion built yet? see its summary line).\n",
-          velt->pages, corpus.files.size());
-    }
-  } else {
-    std::printf("  veltrane not found at %s: no Veltrane figures (give its path as argument)\n",
-                veltrane.c_str());
-  }
-
-  Timing oneProcess, perFile, parseOnly;
-  if (!xsltproc.empty()) {
-    oneProcess =
-        TimeCommand(WithFiles({xsltproc.string(), style.string()}, corpus),
-                    work.path() / "all.html", work.path() / "xsltproc.err", options.repeat);
-    PrintRow("(1) xsltproc STYLE FILES... > all.html", oneProcess);
-
-    const fs::path list = work.path() / "files.txt";
-    {
-      std::ofstream out(list);
-      for (const auto& file : corpus.files) out << file.string() << '\n';
-    }
-    // One xsltproc per file, each page beside its source as Veltrane writes it.
-    const std::vector<std::string> loop = PerFileLoop(xsltproc, style, list);
-    perFile = TimeCommand(loop, work.path() / "loop.out", work.path() / "loop.err", 1,
-                          [&] { RemovePages(layout.root); });
-    const std::size_t loopPages = CountPages(layout.root);
-    RemovePages(layout.root);
-    PrintRow("(2) shell loop: xsltproc -o OUT STYLE FILE", perFile,
-             std::to_string(loopPages) + " pages");
-  } else {
-    std::printf("  xsltproc not found: (1) and (2) skipped (apt-get install xsltproc)\n");
-  }
-  if (!xmllint.empty()) {
-    parseOnly =
-        TimeCommand(WithFiles({xmllint.string(), "--noout"}, corpus), work.path() / "xmllint.out",
-                    work.path() / "xmllint.err", options.repeat);
-    PrintRow("(3) xmllint --noout FILES...", parseOnly);
-  } else {
-    std::printf("  xmllint not found: (3) skipped (apt-get install libxml2-utils)\n");
-  }
-
-  if (veltraneConverts) {
-    std::printf("\n");
-    PrintRatio("Veltrane / (1):", velt->timing, oneProcess, "target <= 1.1");
-    PrintRatio("Veltrane / (2):", velt->timing, perFile, "target < 0.1");
-    PrintRatio("Veltrane / (3):", velt->timing, parseOnly, "for reference: the parse alone");
-
-    std::printf("\nVeltrane's peak memory\n");
-    std::printf("  %6d files: %9.1f MB\n", options.files, Megabytes(velt->timing.peakRssKb));
-    if (options.largeFiles > 0) {
-      CorpusLayout large = layout;
-      large.root = work.path() / "corpus-large";
-      large.files = options.largeFiles;
-      WriteCorpus(large);
-      const VeltraneRun big = RunVeltrane(veltrane, large.root, style, work.path(), 1);
-      fs::remove_all(large.root);
-      if (big.timing.ok && big.pages == static_cast<std::size_t>(large.files)) {
-        std::printf(
-            "  %6d files: %9.1f MB   (%.3f s; %.2f times the memory for %.0f times the "
-            "files)\n",
-            large.files, Megabytes(big.timing.peakRssKb), big.timing.bestSeconds,
-            static_cast<double>(big.timing.peakRssKb) / static_cast<double>(velt->timing.peakRssKb),
-            static_cast<double>(large.files) / options.files);
-      } else {
-        std::printf("  %6d files: failed (%s; %zu pages)\n", large.files,
-                    big.timing.ok ? "exit code 0" : big.timing.failure.c_str(), big.pages);
+  for (int files : options.sizes) {
+    const Tree tree =
+        MakeTree(options, work.path(), files, originals, results.absent[kSaxon].empty());
+    results.sizeBytes.push_back(tree.corpus.bytes);
+    auto& bySize = results.timings.emplace_back(styles.size());
+    for (int run = 1; run <= options.repeat; ++run) {
+      for (std::size_t style = 0; style < styles.size(); ++style) {
+        for (int tool = 0; tool < kToolCount; ++tool) {
+          // The parse alone does not depend on the stylesheet.
+          if (!results.absent[tool].empty() || (tool == kXmllint && style > 0)) continue;
+          Timing& timing = bySize[style][tool];
+          RunJob(timing, MakeJob(static_cast<Tool>(tool), tools, tree, styles[style]));
+          Progress(files, run, options.repeat, results.stylesheets[style], results.labels[tool],
+                   timing);
+        }
       }
     }
+    for (std::size_t style = 1; style < styles.size(); ++style) {
+      bySize[style][kXmllint] = bySize[0][kXmllint];
+    }
+    RemoveTree(tree);
   }
+
+  if (options.largeFiles > 0 && results.absent[kVeltraneAllCores].empty()) {
+    results.largeFiles = options.largeFiles;
+    const Tree tree = MakeTree(options, work.path(), options.largeFiles, originals, false);
+    for (std::size_t style = 0; style < styles.size(); ++style) {
+      Timing& timing = results.large.emplace_back();
+      RunJob(timing, MakeJob(kVeltraneAllCores, tools, tree, styles[style]));
+      Progress(options.largeFiles, 1, 1, results.stylesheets[style],
+               results.labels[kVeltraneAllCores], timing);
+    }
+    RemoveTree(tree);
+  }
+
+  std::printf("Load average at the end: %s\n\n", LoadAverage().c_str());
+  PrintResults(results);
   if (options.keep) std::printf("\nWork folder kept: %s\n", work.path().c_str());
   return 0;
 }

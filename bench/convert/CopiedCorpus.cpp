@@ -1,0 +1,54 @@
+#include "bench/convert/CopiedCorpus.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "bench/convert/ChildProcess.h"
+
+namespace benchconvert {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> WellFormedFiles(const fs::path& dir, const fs::path& xmllint,
+                                      const fs::path& scratch, std::size_t& leftOut) {
+  std::vector<fs::path> candidates;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".xml") {
+      candidates.push_back(entry.path());
+    }
+  }
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<fs::path> wellFormed;
+  for (const auto& file : candidates) {
+    const ChildResult r = RunChild({xmllint.string(), "--noout", file.string()},
+                                   scratch / "xmllint-check.out", scratch / "xmllint-check.err");
+    if (!r.started) throw std::runtime_error("cannot run " + xmllint.string());
+    if (r.exitCode == 0) wellFormed.push_back(file);
+  }
+  leftOut = candidates.size() - wellFormed.size();
+  return wellFormed;
+}
+
+Corpus CopyCorpus(const CorpusLayout& layout, const std::vector<fs::path>& originals) {
+  if (originals.empty()) throw std::runtime_error("no well-formed files to copy");
+  Corpus corpus;
+  corpus.files.reserve(static_cast<std::size_t>(layout.files));
+  for (int f = 0; f < layout.folders; ++f) fs::create_directories(layout.root / FolderName(f));
+  for (int i = 0; i < layout.files; ++i) {
+    const fs::path& original = originals[static_cast<std::size_t>(i) % originals.size()];
+    char number[16];
+    std::snprintf(number, sizeof number, "_%05d", i);
+    const fs::path copy = layout.root / FolderName(FolderOf(i, layout.files, layout.folders)) /
+                          (original.stem().string() + number + ".xml");
+    fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+    // The originals may be read-only; the copies are the bench's own.
+    fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+    corpus.bytes += fs::file_size(copy);
+    corpus.files.push_back(copy);
+  }
+  return corpus;
+}
+
+}  // namespace benchconvert
