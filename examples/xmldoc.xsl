@@ -1219,6 +1219,7 @@
       </xsl:choose>
     </xsl:variable>
     <xsl:variable name="key" select="translate($name, '&lt;&gt;{} ', '()()')"/>
+    <xsl:if test="$c0 != ''">
     <xsl:variable name="local" select="key('decl', $key) | key('decl', substring-after($key, concat($unit, '.')))[starts-with($key, concat($unit, '.'))]"/>
     <xsl:choose>
       <xsl:when test="$local">
@@ -1244,6 +1245,8 @@
         </xsl:choose>
       </xsl:otherwise>
     </xsl:choose>
+    </xsl:if>
+    <xsl:if test="$c0 = ''"><xsl:value-of select="normalize-space($label)"/></xsl:if>
   </xsl:template>
 
   <!-- The href for cref $name whose leading unit name is $prefix or a
@@ -1311,6 +1314,10 @@
   </xsl:template>
 
   <xsl:template match="br" mode="doc"><br/></xsl:template>
+
+  <xsl:template match="paramref[normalize-space(@name) = ''] | typeparamref[normalize-space(@name) = '']" mode="doc">
+    <xsl:apply-templates mode="doc"/>
+  </xsl:template>
 
   <xsl:template match="paramref | typeparamref" mode="doc">
     <code class="pref"><xsl:value-of select="normalize-space(@name)"/><xsl:apply-templates mode="doc"/></code>
