@@ -58,9 +58,8 @@
        Where this page sits among the run's pages
        =================================================================== -->
 
-  <xsl:variable name="linked" select="$run:pages != ''"/>
-  <!-- The list framed by line breaks, so that "\nNAME\n" finds a whole line. -->
-  <xsl:variable name="page-list" select="concat($nl, $run:pages, $nl)"/>
+  <!-- Tested on the short parameter: each use of the list copies it. -->
+  <xsl:variable name="linked" select="$run:page != ''"/>
 
   <xsl:variable name="page-file">
     <xsl:call-template name="after-last">
@@ -90,61 +89,49 @@
 
   <!-- Units named by ancestors and aliases, each looked up once: <u n="unit" p="path"/>
        for those that have a page in the run. -->
-  <xsl:key name="unit-ref" match="*[@namespace]" use="@namespace"/>
   <xsl:variable name="unit-pages-rtf">
     <xsl:if test="$linked">
-      <xsl:for-each select="//*[@namespace != $unit][generate-id() = generate-id(key('unit-ref', @namespace)[1])]">
+      <xsl:variable name="named-rtf">
+        <xsl:for-each select="//ancestor[@namespace != $unit] | /namespace/*[@namespace != $unit]">
+          <xsl:sort select="@namespace"/>
+          <n><xsl:value-of select="@namespace"/></n>
+        </xsl:for-each>
+      </xsl:variable>
+      <xsl:for-each select="exsl:node-set($named-rtf)/n[not(. = preceding-sibling::n[1])]">
         <xsl:variable name="p">
-          <xsl:call-template name="find-page"><xsl:with-param name="name" select="@namespace"/></xsl:call-template>
+          <xsl:call-template name="find-page"><xsl:with-param name="name" select="string(.)"/></xsl:call-template>
         </xsl:variable>
-        <xsl:if test="$p != ''"><u n="{@namespace}" p="{$p}"/></xsl:if>
+        <xsl:if test="$p != ''"><u n="{.}" p="{$p}"/></xsl:if>
       </xsl:for-each>
     </xsl:if>
   </xsl:variable>
   <xsl:variable name="unit-pages" select="exsl:node-set($unit-pages-rtf)/u"/>
 
   <!-- ===================================================================
-       Keys over this file
+       Keys over this file. libxslt builds every key of the stylesheet on a
+       document's first key() call. Each key names its nodes by absolute
+       paths, so that none walks the whole file; the patterns are written
+       without spaces, because libxslt reads a branch that starts with a
+       space as relative and searches all descendants for it.
        =================================================================== -->
 
   <!-- Types by their short name, so that signatures can link to them. -->
   <xsl:key name="type" use="@name"
-           match="/namespace/class | /namespace/struct | /namespace/object | /namespace/interface
-                  | /namespace/enum | /namespace/set | /namespace/type | /namespace/pointer
-                  | /namespace/array | /namespace/classref
-                  | members/class | members/struct | members/object | members/interface"/>
+           match="/namespace/class|/namespace/struct|/namespace/object|/namespace/interface|/namespace/enum|/namespace/set|/namespace/type|/namespace/pointer|/namespace/array|/namespace/classref|/namespace/*/members/class|/namespace/*/members/struct|/namespace/*/members/object|/namespace/*/members/interface"/>
 
   <!-- Every enum value is also written as a constant of its enum type; the
        enum shows these, so the constants section leaves them out. -->
   <xsl:key name="enum-value" match="/namespace/enum/element" use="concat(../@name, '|', @name)"/>
 
-  <!-- Declarations that share a name in one scope: overloads. -->
-  <xsl:key name="same-name" match="/namespace/*[@name] | members/*[@name] | /namespace/*/*[@name]"
-           use="concat(generate-id(..), '|', @name)"/>
-
-  <!-- Everything that carries an anchor, by the full dotted name a cref
-       would use ("<" and "{" read as "("). Overloads share the name of the
-       first, which carries the plain anchor. -->
-  <xsl:key name="decl"
-           match="/namespace/*[@name][not(self::contains or self::const and ../enum/@name = @type and normalize-space(value) = @name)]
-                  | /namespace/enum/element"
-           use="translate(@name, '&lt;&gt;{} ', '()()')"/>
-  <xsl:key name="decl"
-           match="/namespace/*/*[self::field or self::procedure or self::function or self::constructor
-                  or self::destructor or self::property or self::event or self::const or self::element[parent::enum]]"
-           use="translate(concat(../@name, '.', @name), '&lt;&gt;{} ', '()()')"/>
-  <xsl:key name="decl" match="/namespace/*/members/*[@name]"
-           use="translate(concat(../../@name, '.', @name), '&lt;&gt;{} ', '()()')"/>
-  <xsl:key name="decl"
-           match="/namespace/*/members/*/*[self::field or self::procedure or self::function or self::constructor
-                  or self::destructor or self::property or self::event or self::const]"
-           use="translate(concat(../../../@name, '.', ../@name, '.', @name), '&lt;&gt;{} ', '()()')"/>
-  <xsl:key name="decl" match="/namespace/*/members/*/members/*[@name]"
-           use="translate(concat(../../../../@name, '.', ../../@name, '.', @name), '&lt;&gt;{} ', '()()')"/>
+  <!-- Routines (and the other members) by scope and name, to number
+       overloads: older compilers do not always write the overload directive. -->
+  <xsl:key name="overloads" use="concat(generate-id(..), '|', @name)"
+           match="/namespace/procedure|/namespace/function|/namespace/*/procedure|/namespace/*/function|/namespace/*/members/*|/namespace/*/members/*/members/*"/>
 
   <!-- Contained units, by their name in lower case (unit names ignore case). -->
   <xsl:key name="contained" match="/namespace/contains" use="translate(@name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
-  <xsl:key name="page-of" match="u" use="@n"/>
+  <!-- The index's pages of contained units, in a fragment of its own. -->
+  <xsl:key name="page-of" match="/u" use="@n"/>
 
   <!-- ===================================================================
        Page
@@ -225,11 +212,18 @@
             <button type="button" id="az" aria-pressed="false" title="Sort contents and members A–Z">A–Z</button>
           </div>
           <xsl:if test="$linked">
-            <nav id="run" aria-label="Units of this run" data-pages="{$run:pages}" data-page="{$run:page}">
+            <nav id="run" aria-label="Units of this run" data-page="{$run:page}">
               <details>
                 <summary>Units</summary>
                 <input type="search" class="uq" placeholder="Find a unit" aria-label="Find a unit"/>
               </details>
+              <!-- The list goes out as it came, as data for the script; a
+                   script element keeps it unescaped, unless a path could
+                   end the element early. -->
+              <xsl:choose>
+                <xsl:when test="contains($run:pages, '&lt;/')"><div id="run-pages" hidden="" data-pages="{$run:pages}"></div></xsl:when>
+                <xsl:otherwise><script type="text/plain" id="run-pages"><xsl:value-of select="$run:pages"/></script></xsl:otherwise>
+              </xsl:choose>
             </nav>
           </xsl:if>
           <xsl:if test="*">
@@ -314,13 +308,13 @@
                 <thead><tr><th>Name</th><th>Type</th><th>Description</th></tr></thead>
                 <tbody>
                   <xsl:for-each select="$vars">
-                    <tr>
-                      <xsl:call-template name="row-id"/>
+                    <tr id="{translate(@name, '&lt;&gt;{} ', '()()')}">
+                      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
                       <td>
                         <code class="name"><xsl:value-of select="@name"/></code>
                         
                         <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
-                        <xsl:call-template name="where"/>
+                        <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                       </td>
                       <td><code><xsl:call-template name="type-of"/></code></td>
                       <td><xsl:call-template name="docs"/></td>
@@ -395,7 +389,14 @@
         <xsl:if test="$names">
           <ul class="names">
             <xsl:for-each select="$set">
-              <li><a><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="@name"/></a></li>
+              <li>
+                <a href="#{translate(@name, '&lt;&gt;{} ', '()()')}">
+                  <xsl:if test="$id = 'routines' and count(key('overloads', concat(generate-id(..), '|', @name))) &gt; 1">
+                    <xsl:attribute name="href">#<xsl:value-of select="translate(@name, '&lt;&gt;{} ', '()()')"/><xsl:call-template name="overload-suffix"/></xsl:attribute>
+                  </xsl:if>
+                  <xsl:call-template name="breakable"><xsl:with-param name="s" select="string(@name)"/></xsl:call-template>
+                </a>
+              </li>
             </xsl:for-each>
           </ul>
         </xsl:if>
@@ -563,6 +564,7 @@
        =================================================================== -->
 
   <xsl:template match="class | object | interface | struct" mode="card">
+    <xsl:param name="prefix" select="''"/>
     <xsl:variable name="kw">
       <xsl:choose>
         <xsl:when test="self::struct and @packed = 'true'">packed record</xsl:when>
@@ -570,17 +572,17 @@
         <xsl:otherwise><xsl:value-of select="local-name()"/></xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
-    <xsl:variable name="id"><xsl:call-template name="id-of"/></xsl:variable>
+    <xsl:variable name="id" select="concat($prefix, translate(@name, '&lt;&gt;{} ', '()()'))"/>
     <article class="card" id="{$id}">
-      <xsl:if test="contains(@visibility, 'private') or contains(@visibility, 'protected')"><xsl:attribute name="class">card np</xsl:attribute></xsl:if>
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">card np</xsl:attribute></xsl:if>
       <h3>
         <span class="kw"><xsl:value-of select="$kw"/></span>
         <xsl:text> </xsl:text>
-        <span class="name"><xsl:value-of select="@name"/></span>
+        <span class="name"><xsl:call-template name="breakable"><xsl:with-param name="s" select="string(@name)"/></xsl:call-template></span>
         <xsl:text> </xsl:text>
         <a class="h" href="#{$id}">#</a>
         <xsl:if test="@visibility"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
-        <xsl:call-template name="where"/>
+        <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
       </h3>
       <xsl:call-template name="alias"/>
 
@@ -614,7 +616,7 @@
                     select="members/* | *[not(self::devnotes or self::ancestor or self::interfaces or self::members)]"/>
       <xsl:choose>
         <xsl:when test="$rows">
-          <xsl:call-template name="member-table"><xsl:with-param name="rows" select="$rows"/></xsl:call-template>
+          <xsl:call-template name="member-table"><xsl:with-param name="rows" select="$rows"/><xsl:with-param name="prefix" select="concat($id, '.')"/></xsl:call-template>
         </xsl:when>
         <xsl:otherwise>
           <p class="muted">No members of its own.</p>
@@ -623,7 +625,9 @@
 
       <xsl:if test="members/class | members/object | members/struct | members/interface">
         <div class="nested">
-          <xsl:apply-templates select="members/class | members/object | members/struct | members/interface" mode="card"/>
+          <xsl:apply-templates select="members/class | members/object | members/struct | members/interface" mode="card">
+            <xsl:with-param name="prefix" select="concat($id, '.')"/>
+          </xsl:apply-templates>
         </div>
       </xsl:if>
 
@@ -740,39 +744,43 @@
 
   <xsl:template name="member-table">
     <xsl:param name="rows"/>
+    <xsl:param name="prefix" select="''"/>
     <table class="members">
       <thead><tr><th>Kind</th><th>Visibility</th><th>Declaration</th><th>Description</th></tr></thead>
       <tbody>
-        <xsl:apply-templates select="$rows" mode="row"/>
+        <xsl:apply-templates select="$rows" mode="row"><xsl:with-param name="prefix" select="$prefix"/></xsl:apply-templates>
       </tbody>
     </table>
   </xsl:template>
 
   <xsl:template match="*" mode="row">
-    <tr>
-      <xsl:call-template name="row-id"/>
+    <xsl:param name="prefix"/>
+    <tr id="{$prefix}{translate(@name, '&lt;&gt;{} ', '()()')}">
+      <xsl:choose>
+        <!-- The compiler writes some fields without a name. -->
+        <xsl:when test="not(@name)"><xsl:attribute name="id"><xsl:value-of select="concat($prefix, '-', position())"/></xsl:attribute></xsl:when>
+        <xsl:when test="contains('|procedure|function|constructor|destructor|', concat('|', local-name(), '|')) and count(key('overloads', concat(generate-id(..), '|', @name))) &gt; 1">
+          <xsl:attribute name="id"><xsl:value-of select="concat($prefix, translate(@name, '&lt;&gt;{} ', '()()'))"/><xsl:call-template name="overload-suffix"/></xsl:attribute>
+        </xsl:when>
+      </xsl:choose>
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
       <td class="kind"><xsl:value-of select="local-name()"/></td>
       <td class="vis-cell"><xsl:call-template name="vis"/></td>
-      <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:call-template name="where"/></td>
+      <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
       <td><xsl:call-template name="docs"/></td>
     </tr>
   </xsl:template>
 
   <!-- A nested type gets a row here, linked to its own card below the table. -->
   <xsl:template match="members/class | members/object | members/struct | members/interface" mode="row">
+    <xsl:param name="prefix"/>
     <tr>
-      <xsl:if test="contains(@visibility, 'private') or contains(@visibility, 'protected')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
       <td class="kind">nested <xsl:value-of select="local-name()"/></td>
       <td class="vis-cell"><xsl:call-template name="vis"/></td>
-      <td class="sig"><code><span class="kw"><xsl:value-of select="local-name()"/></span><xsl:text> </xsl:text><a class="name"><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="@name"/></a></code></td>
+      <td class="sig"><code><span class="kw"><xsl:value-of select="local-name()"/></span><xsl:text> </xsl:text><a class="name" href="#{$prefix}{translate(@name, '&lt;&gt;{} ', '()()')}"><xsl:value-of select="@name"/></a></code></td>
       <td class="muted">Described below.</td>
     </tr>
-  </xsl:template>
-
-  <!-- The id of a row, and the class that the private/protected switch hides. -->
-  <xsl:template name="row-id">
-    <xsl:if test="normalize-space(@name) != ''"><xsl:attribute name="id"><xsl:call-template name="id-of"/></xsl:attribute></xsl:if>
-    <xsl:if test="contains(@visibility, 'private') or contains(@visibility, 'protected')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
   </xsl:template>
 
   <xsl:template name="docs">
@@ -966,10 +974,14 @@
     <xsl:variable name="decl" select="key('type', $t)"/>
     <xsl:choose>
       <xsl:when test="$decl">
-        <xsl:variable name="top" select="$decl[parent::namespace]"/>
-        <xsl:for-each select="($top | $decl[not($top)])[1]">
-          <a><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="$t"/></a>
-        </xsl:for-each>
+        <xsl:choose>
+          <xsl:when test="$decl[parent::namespace]"><a href="#{translate($t, '&lt;&gt;{} ', '()()')}"><xsl:value-of select="$t"/></a></xsl:when>
+          <xsl:otherwise>
+            <xsl:for-each select="$decl[1]">
+              <a><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="$t"/></a>
+            </xsl:for-each>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
     </xsl:choose>
@@ -1047,9 +1059,9 @@
 
   <!-- One row of the enum/set and other-types tables. -->
   <xsl:template match="*" mode="type-row">
-    <tr>
-      <xsl:call-template name="row-id"/>
-      <td><code class="name"><xsl:value-of select="@name"/></code><xsl:call-template name="where"/></td>
+    <tr id="{translate(@name, '&lt;&gt;{} ', '()()')}">
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
+      <td><code class="name"><xsl:value-of select="@name"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
       <td class="kind">
         <xsl:choose>
           <xsl:when test="self::enum">enumeration</xsl:when>
@@ -1081,13 +1093,13 @@
           <thead><tr><th>Name</th><th>Type</th><th>Value</th><th>Description</th></tr></thead>
           <tbody>
             <xsl:for-each select="$set">
-              <tr>
-                <xsl:call-template name="row-id"/>
+              <tr id="{translate(@name, '&lt;&gt;{} ', '()()')}">
+                <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
                 <td>
                   <code class="name"><xsl:value-of select="@name"/></code>
                   
                   <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
-                  <xsl:call-template name="where"/>
+                  <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                 </td>
                 <td><code><xsl:if test="@type"><xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template></xsl:if></code></td>
                 <td class="value">
@@ -1114,12 +1126,19 @@
   <xsl:template name="id-of">
     <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
     <xsl:value-of select="translate($full, '&lt;&gt;{} ', '()()')"/>
-    <xsl:variable name="same" select="key('same-name', concat(generate-id(..), '|', @name))"/>
-    <xsl:if test="count($same) &gt; 1">
-      <xsl:variable name="me" select="generate-id()"/>
-      <xsl:for-each select="$same">
-        <xsl:if test="generate-id() = $me and position() &gt; 1">-<xsl:value-of select="position()"/></xsl:if>
-      </xsl:for-each>
+    <xsl:call-template name="overload-suffix"/>
+  </xsl:template>
+
+  <!-- "-2", "-3", ... for the second and later overloads of a routine. -->
+  <xsl:template name="overload-suffix">
+    <xsl:if test="contains('|procedure|function|constructor|destructor|', concat('|', local-name(), '|'))">
+      <xsl:variable name="same" select="key('overloads', concat(generate-id(..), '|', @name))"/>
+      <xsl:if test="count($same) &gt; 1">
+        <xsl:variable name="me" select="generate-id()"/>
+        <xsl:for-each select="$same">
+          <xsl:if test="generate-id() = $me and position() &gt; 1">-<xsl:value-of select="position()"/></xsl:if>
+        </xsl:for-each>
+      </xsl:if>
     </xsl:if>
   </xsl:template>
 
@@ -1144,26 +1163,30 @@
 
   <!-- The path (relative to the run's root) of the page of unit $name, or
        nothing when the run makes none: a page in this page's folder first,
-       then one at the root, then the first one in a sub-folder. One string
-       search when the name is not in the list at all. -->
+       then one at the root, then the first one in a sub-folder. Each step
+       is a string search in the list; most names are not in it at all, and
+       for them the first search is the only one. -->
   <xsl:template name="find-page">
     <xsl:param name="name"/>
     <xsl:variable name="file" select="concat($name, $ext)"/>
-    <xsl:choose>
-      <xsl:when test="not($linked) or $name = '' or not(contains($page-list, concat($file, $nl)))"/>
-      <xsl:when test="$dir != '' and contains($page-list, concat($nl, $dir, $file, $nl))">
-        <xsl:value-of select="concat($dir, $file)"/>
-      </xsl:when>
-      <xsl:when test="contains($page-list, concat($nl, $file, $nl))">
-        <xsl:value-of select="$file"/>
-      </xsl:when>
-      <xsl:when test="contains($page-list, concat('/', $file, $nl))">
-        <xsl:call-template name="last-line">
-          <xsl:with-param name="s" select="substring-before($page-list, concat('/', $file, $nl))"/>
-        </xsl:call-template>
-        <xsl:value-of select="concat('/', $file)"/>
-      </xsl:when>
-    </xsl:choose>
+    <xsl:if test="$linked and $name != '' and contains($run:pages, $file)">
+      <!-- The list framed by line breaks, so that "\nNAME\n" finds a whole line. -->
+      <xsl:variable name="list" select="concat($nl, $run:pages, $nl)"/>
+      <xsl:choose>
+        <xsl:when test="$dir != '' and contains($list, concat($nl, $dir, $file, $nl))">
+          <xsl:value-of select="concat($dir, $file)"/>
+        </xsl:when>
+        <xsl:when test="contains($list, concat($nl, $file, $nl))">
+          <xsl:value-of select="$file"/>
+        </xsl:when>
+        <xsl:when test="contains($list, concat('/', $file, $nl))">
+          <xsl:call-template name="last-line">
+            <xsl:with-param name="s" select="substring-before($list, concat('/', $file, $nl))"/>
+          </xsl:call-template>
+          <xsl:value-of select="concat('/', $file)"/>
+        </xsl:when>
+      </xsl:choose>
+    </xsl:if>
   </xsl:template>
 
   <!-- The text after the last line break of $s, looked for in a growing
@@ -1215,15 +1238,20 @@
     <xsl:variable name="shown">
       <xsl:choose>
         <xsl:when test="normalize-space($label) != ''"><xsl:value-of select="normalize-space($label)"/></xsl:when>
-        <xsl:otherwise><code><xsl:value-of select="translate($c1, '{}', '&lt;&gt;')"/></code></xsl:otherwise>
+        <xsl:otherwise><code><xsl:call-template name="breakable"><xsl:with-param name="s" select="translate($c1, '{}', '&lt;&gt;')"/></xsl:call-template></code></xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
     <xsl:variable name="key" select="translate($name, '&lt;&gt;{} ', '()()')"/>
     <xsl:if test="$c0 != ''">
-    <xsl:variable name="local" select="key('decl', $key) | key('decl', substring-after($key, concat($unit, '.')))[starts-with($key, concat($unit, '.'))]"/>
+    <xsl:variable name="local">
+      <xsl:call-template name="local-id"><xsl:with-param name="key" select="$key"/></xsl:call-template>
+      <xsl:if test="starts-with($key, concat($unit, '.'))">
+        <xsl:call-template name="local-id"><xsl:with-param name="key" select="substring-after($key, concat($unit, '.'))"/></xsl:call-template>
+      </xsl:if>
+    </xsl:variable>
     <xsl:choose>
-      <xsl:when test="$local">
-        <a class="ref"><xsl:attribute name="href">#<xsl:for-each select="$local[1]"><xsl:call-template name="id-of"/></xsl:for-each></xsl:attribute><xsl:copy-of select="$shown"/></a>
+      <xsl:when test="$local != ''">
+        <a class="ref" href="#{$local}"><xsl:copy-of select="$shown"/></a>
       </xsl:when>
       <xsl:when test="$name = $unit">
         <a class="ref" href="#sec-top"><xsl:copy-of select="$shown"/></a>
@@ -1247,6 +1275,28 @@
     </xsl:choose>
     </xsl:if>
     <xsl:if test="$c0 = ''"><xsl:value-of select="normalize-space($label)"/></xsl:if>
+  </xsl:template>
+
+  <!-- The anchor on this page of the declaration named $key (a dotted name
+       with "<" and "{" read as "("), or nothing. Overloads lead to the first.
+       Crefs are few, so this searches the file instead of keeping a key. -->
+  <xsl:template name="local-id">
+    <xsl:param name="key"/>
+    <xsl:variable name="last"><xsl:call-template name="after-last"><xsl:with-param name="s" select="$key"/><xsl:with-param name="sep" select="'.'"/></xsl:call-template></xsl:variable>
+    <xsl:variable name="owner" select="substring($key, 1, string-length($key) - string-length($last) - 1)"/>
+    <xsl:variable name="olast"><xsl:call-template name="after-last"><xsl:with-param name="s" select="$owner"/><xsl:with-param name="sep" select="'.'"/></xsl:call-template></xsl:variable>
+    <xsl:variable name="oowner" select="substring($owner, 1, string-length($owner) - string-length($olast) - 1)"/>
+    <xsl:variable name="owners" select="/namespace/*[$owner != ''][translate(@name, '&lt;&gt;{} ', '()()') = $owner]"/>
+    <xsl:variable name="outer" select="/namespace/*[$oowner != ''][translate(@name, '&lt;&gt;{} ', '()()') = $oowner]/members/*[@name = $olast]"/>
+    <xsl:variable name="hit"
+                  select="(/namespace/*[@name][not(self::contains)][translate(@name, '&lt;&gt;{} ', '()()') = $key]
+                           [not(self::const and key('enum-value', concat(@type, '|', @name)) and normalize-space(value) = @name)]
+                          | /namespace/enum/element[@name = $key]
+                          | $owners/members/*[@name = $last] | $outer/members/*[@name = $last]
+                          | ($owners | $outer)/*[@name = $last][self::field or self::procedure or self::function
+                             or self::constructor or self::destructor or self::property or self::event
+                             or self::const or self::element[parent::enum]])[1]"/>
+    <xsl:for-each select="$hit"><xsl:call-template name="id-of"/></xsl:for-each>
   </xsl:template>
 
   <!-- The href for cref $name whose leading unit name is $prefix or a
@@ -1473,17 +1523,17 @@
     <xsl:variable name="t" select="normalize-space(.)"/>
     <xsl:choose>
       <xsl:when test="$t = ''">
-        <xsl:if test="preceding-sibling::node() and following-sibling::node() and string-length(.) &gt; 0"><xsl:text> </xsl:text></xsl:if>
+        <xsl:if test="position() != 1 and position() != last()"><xsl:text> </xsl:text></xsl:if>
       </xsl:when>
       <xsl:otherwise>
-        <xsl:if test="preceding-sibling::node() and normalize-space(substring(., 1, 1)) = ''"><xsl:text> </xsl:text></xsl:if>
+        <xsl:if test="position() != 1 and normalize-space(substring(., 1, 1)) = ''"><xsl:text> </xsl:text></xsl:if>
         <xsl:choose>
           <xsl:when test="parent::devnotes and contains(normalize-space(translate(translate(., ' &#9;&#13;', ''), '&#10;', ' ')), ' ')">
             <span class="free"><xsl:call-template name="lines"><xsl:with-param name="s" select="."/></xsl:call-template></span>
           </xsl:when>
           <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
         </xsl:choose>
-        <xsl:if test="following-sibling::node() and normalize-space(substring(., string-length(.))) = ''"><xsl:text> </xsl:text></xsl:if>
+        <xsl:if test="position() != last() and normalize-space(substring(., string-length(.))) = ''"><xsl:text> </xsl:text></xsl:if>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
@@ -1576,6 +1626,30 @@
         <xsl:call-template name="after-last"><xsl:with-param name="s" select="substring-after($s, $sep)"/><xsl:with-param name="sep" select="$sep"/></xsl:call-template>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A qualified or generic name with a line-break opportunity after each
+       "." and "<", so that a narrow column breaks it between its parts
+       rather than inside one. -->
+  <xsl:template name="breakable">
+    <xsl:param name="s"/>
+    <xsl:choose>
+      <xsl:when test="not(contains($s, '.') or contains($s, '&lt;'))"><xsl:value-of select="$s"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="dot" select="substring-before(concat($s, '.'), '.')"/>
+        <xsl:variable name="lt" select="substring-before(concat($s, '&lt;'), '&lt;')"/>
+        <xsl:variable name="head">
+          <xsl:choose>
+            <xsl:when test="string-length($dot) &lt; string-length($lt)"><xsl:value-of select="$dot"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="$lt"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:value-of select="substring($s, 1, string-length($head) + 1)"/>
+        <!-- Written as text: the HTML serialiser would add an end tag. -->
+        <xsl:text disable-output-escaping="yes">&lt;wbr&gt;</xsl:text>
+        <xsl:call-template name="breakable"><xsl:with-param name="s" select="substring($s, string-length($head) + 2)"/></xsl:call-template>
+      </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
@@ -1680,7 +1754,7 @@ table.vars th:nth-child(2){width:34%}
 .free{white-space:pre-line}
 .summary,.remarks,.para,.returns,.value,.example,.note,.seealso,.raises{margin:0 0 4px}
 .note{border-left:3px solid var(--accent);padding:2px 8px;background:var(--panel)}
-.doc pre{margin:6px 0;padding:8px 10px;background:var(--panel);border-radius:6px;overflow-x:auto;white-space:pre}
+.doc pre{margin:6px 0;padding:8px 10px;background:var(--bg);border:1px solid var(--line);border-radius:6px;overflow-x:auto;white-space:pre}
 .doc code.pref,.doc .ref code{font-weight:600}
 dl.params{margin:4px 0;display:grid;grid-template-columns:auto 1fr;gap:0 10px}
 dl.params dt,dl.params dd{margin:0}
@@ -1744,20 +1818,21 @@ a{color:inherit}
   function nameOf(el) { var n = el.querySelector(".name"); return low(n ? n.textContent : el.textContent); }
   var wide = window.matchMedia &amp;&amp; window.matchMedia("(min-width: 1000px)").matches;
 
-  // The run's units, from the list of pages the page carries.
+  <!-- The run's units, from the list of pages the page carries. -->
   var run = d.getElementById("run");
   if (run) {
     var me = run.getAttribute("data-page") || "", cut = me.lastIndexOf("/") + 1,
         dir = me.slice(0, cut), up = dir.replace(/[^\/]+\//g, "../"),
         dot = me.lastIndexOf("."), ext = dot >= cut ? me.slice(dot) : "",
         list = d.createElement("ul"), units = [];
-    (run.getAttribute("data-pages") || "").split("\n").forEach(function (p) {
+    var data = d.getElementById("run-pages");
+    (data.getAttribute("data-pages") || data.textContent).split("\n").forEach(function (p) {
       if (!p) return;
       var s = p.lastIndexOf("/") + 1, f = p.slice(s);
       if (ext &amp;&amp; f.slice(-ext.length) === ext) f = f.slice(0, -ext.length);
       units.push({ path: p, name: f, dir: p.slice(0, s), key: low(f) });
     });
-    // Grouped by folder (the root's first), A-Z inside each.
+    <!-- Grouped by folder (the root's first), A-Z inside each. -->
     units.sort(function (x, y) {
       return x.dir !== y.dir ? (x.dir &lt; y.dir ? -1 : 1) : x.key &lt; y.key ? -1 : x.key > y.key ? 1 : 0;
     });
@@ -1789,7 +1864,7 @@ a{color:inherit}
     });
   }
 
-  // A "#" link on every row that has an anchor.
+  <!-- A "#" link on every row that has an anchor. -->
   all("main tr[id]").forEach(function (r) {
     var a = d.createElement("a"), cell = r.querySelector("td.sig") || r.cells[0];
     a.className = "h";
@@ -1804,25 +1879,33 @@ a{color:inherit}
   var toc = d.querySelector(".toc details");
   if (toc &amp;&amp; !wide) toc.open = false;
 
-  // Private and protected members: shown unless switched off.
+  <!-- Private and protected members: shown unless switched off. -->
   var np = d.getElementById("np");
   np.addEventListener("change", function () { b.classList.toggle("hide-np", !np.checked); });
 
-  // The filter narrows the contents and the members to names that contain
-  // what was typed; a type whose own name matches keeps all its members.
+  <!-- The filter narrows the contents and the members to names that contain what was typed; a type whose own name matches keeps all its members. -->
   var q = d.getElementById("q"),
       rows = all("table.members > tbody > tr, table.decls > tbody > tr"),
       cards = all("article.card").reverse(),
       sections = all("main > section"),
       tocNames = all(".toc .names > li");
-  rows.forEach(function (r) { r.vName = nameOf(r); r.vCard = r.parentNode.parentNode.closest("article.card"); });
+  cards.forEach(function (c) {
+    c.vName = low(c.querySelector("h3 .name").textContent);
+    c.vRows = [];
+    c.vNested = all(".nested > article.card", c);
+  });
+  rows.forEach(function (r) {
+    r.vName = nameOf(r);
+    var c = r.parentNode.parentNode.closest("article.card");
+    if (c) c.vRows.push(r);
+  });
   function filter() {
     var s = low(q.value.trim());
     rows.forEach(function (r) { r.vHit = !s || r.vName.indexOf(s) >= 0; });
     cards.forEach(function (c) {
-      var own = !s || low(c.querySelector("h3 .name").textContent).indexOf(s) >= 0, any = own;
-      rows.forEach(function (r) { if (r.vCard === c) { if (own) r.vHit = true; any = any || r.vHit; } });
-      all(".nested > article.card", c).forEach(function (n) { any = any || !n.classList.contains("f-out"); });
+      var own = !s || c.vName.indexOf(s) >= 0, any = own;
+      c.vRows.forEach(function (r) { if (own) r.vHit = true; any = any || r.vHit; });
+      c.vNested.forEach(function (n) { any = any || !n.classList.contains("f-out"); });
       c.classList.toggle("f-out", !any);
     });
     rows.forEach(function (r) { r.classList.toggle("f-out", !r.vHit); });
@@ -1835,8 +1918,7 @@ a{color:inherit}
   var timer = 0;
   q.addEventListener("input", function () { clearTimeout(timer); timer = setTimeout(filter, rows.length > 2000 ? 120 : 0); });
 
-  // A-Z: contents, members and unit lists sorted by name; off again, back
-  // to declaration order.
+  <!-- A-Z: contents, members and unit lists sorted by name; off again, back to declaration order. -->
   var az = d.getElementById("az"),
       lists = all(".toc .names, table.members > tbody, table.decls > tbody, ul.index, ul.units"),
       order = lists.map(function (l) { return Array.prototype.slice.call(l.children); });

@@ -3,9 +3,10 @@
 // and an anchor that exist, nothing wider than a 390 px phone screen, and a
 // filter box that hides members whose names do not match.
 //
-//   node check.mjs [--shots DIR] [--shot NAME]... SITE...
+//   node check.mjs [--shots DIR] [--shot NAME]... [--links-only SITE]... SITE...
 //
-// SITE is a folder of pages (searched recursively). --shot names a page
+// SITE is a folder of pages (searched recursively); a site after
+// --links-only gets only the script-error and link checks. --shot names a page
 // (file name without folder) to photograph at desktop and phone width into
 // --shots. Prints one line per failure and ends with "N passed, N failed".
 import { chromium } from "playwright-core";
@@ -16,11 +17,13 @@ import { pathToFileURL, fileURLToPath } from "node:url";
 
 const args = process.argv.slice(2);
 const sites = [];
+const linksOnly = new Set();
 const shotNames = new Set();
 let shotDir = "";
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === "--shots") shotDir = resolve(args[++i]);
   else if (args[i] === "--shot") shotNames.add(args[++i]);
+  else if (args[i] === "--links-only") { const site = resolve(args[++i]); sites.push(site); linksOnly.add(site); }
   else sites.push(resolve(args[i]));
 }
 if (sites.length === 0) {
@@ -68,6 +71,7 @@ try {
   const anchors = new Map();  // page path -> Set of ids
   const links = [];           // { from, href, url }
   const all = sites.flatMap(pagesBelow);
+  const full = sites.filter((s) => !linksOnly.has(s)).flatMap(pagesBelow);
   for (const file of all) {
     errors = [];
     await page.setViewportSize(DESKTOP);
@@ -99,7 +103,7 @@ try {
 
   // At phone width nothing is wider than the screen.
   await page.setViewportSize(PHONE);
-  for (const file of all) {
+  for (const file of full) {
     await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
     const width = await page.evaluate(() => ({
       doc: document.documentElement.scrollWidth, win: window.innerWidth,
@@ -114,7 +118,7 @@ try {
   // name does not match; clearing it shows everything again.
   await page.setViewportSize(DESKTOP);
   let filterPages = 0;
-  for (const file of all) {
+  for (const file of full) {
     await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
     const pick = await page.evaluate(() => {
       const rows = Array.from(document.querySelectorAll("table.members > tbody > tr[id], table.decls > tbody > tr[id]"));
@@ -145,8 +149,11 @@ try {
   // Screenshots for a person to look at.
   if (shotDir && shotNames.size) {
     mkdirSync(shotDir, { recursive: true });
-    for (const file of all.filter((f) => shotNames.has(basename(f).replace(/\.html?$/, "")))) {
+    const shot = new Set();
+    for (const file of full.filter((f) => shotNames.has(basename(f).replace(/\.html?$/, "")))) {
       const name = basename(file).replace(/\.html?$/, "");
+      if (shot.has(name)) continue;  // the same page from the next site
+      shot.add(name);
       for (const [label, size] of [["desktop", DESKTOP], ["phone", PHONE]]) {
         await page.setViewportSize(size);
         await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
