@@ -164,6 +164,18 @@ try {
           await page.screenshot({ path: join(shotDir, `${name}-${label}-card.png`) });
         }
       }
+      // Dark mode, and the page as printed (no navigation, no filter box).
+      await page.setViewportSize(DESKTOP);
+      await page.emulateMedia({ colorScheme: "dark" });
+      await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+      await page.screenshot({ path: join(shotDir, `${name}-dark.png`) });
+      await page.emulateMedia({ colorScheme: "light", media: "print" });
+      await page.screenshot({ path: join(shotDir, `${name}-print.png`) });
+      const printed = await page.evaluate(() =>
+        ["#run", ".tools", ".toc"].map((s) => document.querySelector(s))
+          .filter((e) => e && e.getClientRects().length > 0).length);
+      check(printed === 0, `${file}: navigation or filter box shown in print`);
+      await page.emulateMedia({ media: "screen" });
     }
   }
   console.log(`browser check: ${all.length} pages, ${links.length} links (${external} out of the site not followed), ` +
