@@ -1,27 +1,137 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!--
   Renders one Delphi XML documentation file (the XML the compiler writes with
-  "Generate XML documentation") as a self-contained HTML5 page.
+  "Generate XML documentation") as a self-contained HTML5 page. Run over a
+  whole compiler output folder, the pages form a site: the program's or
+  package's page is the index, every page carries the list of the run's
+  units, and unit names, ancestors and cref links lead from page to page.
 
-  Plain XSLT 1.0, no extension functions, no external resources. Every
-  selection walks a node's own children or descendants once; lookups across
-  the file go through keys, so large form units stay linear.
+  Parameters a team sets once (edit the defaults here, or pass them with
+  xsltproc stringparam):
+    project-title  shown above each page's heading and in the window title;
+                   empty leaves it out.
+    source-link    pattern of a link to the declaration in the sources;
+                   {file} and {line} are replaced by the declaration's file
+                   name and line, e.g.
+                   https://git.example.com/team/app/blob/main/src/{file}#L{line}
+                   Empty: "file:line" stays plain text.
+
+  Parameters the converter passes (namespace urn:veltrane:run, read-only):
+    pages  the pages the run writes, one per line, as paths relative to one
+           root with "/" separators (the output folder, or the start folder).
+    page   this page's own path relative to the same root.
+  Without them (another processor, or an older converter) the page links
+  only within itself.
+
+  XSLT 1.0 with EXSLT (exsl:node-set, str:tokenize). The page needs nothing
+  from the network: styles and a small script are inside it, and without
+  the script every part of the page is shown.
+
+  Cost: the list of pages is never turned into nodes on a unit's page. Each
+  unit name the page refers to is looked up once by a string search in the
+  list; the list itself goes out once, as data for the script that builds
+  the navigation. Only the index page splits the list, to match it against
+  its contained units.
 -->
-<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0"
+                xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
+                xmlns:run="urn:veltrane:run"
+                xmlns:exsl="http://exslt.org/common"
+                xmlns:str="http://exslt.org/strings"
+                exclude-result-prefixes="run exsl str">
 
   <xsl:output method="html" encoding="utf-8" indent="no"/>
 
-  <!-- Types declared in this unit, so that signatures can link to them. -->
+  <xsl:param name="project-title" select="''"/>
+  <xsl:param name="source-link" select="''"/>
+
+  <xsl:param name="run:pages" select="''"/>
+  <xsl:param name="run:page" select="''"/>
+
+  <xsl:variable name="nl" select="'&#10;'"/>
+  <xsl:variable name="upper" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ'"/>
+  <xsl:variable name="lower" select="'abcdefghijklmnopqrstuvwxyz'"/>
+  <xsl:variable name="unit" select="string(/namespace/@name)"/>
+  <xsl:variable name="root" select="/"/>
+
+  <!-- ===================================================================
+       Where this page sits among the run's pages
+       =================================================================== -->
+
+  <!-- Tested on the short parameter: each use of the list copies it. -->
+  <xsl:variable name="linked" select="$run:page != ''"/>
+
+  <xsl:variable name="page-file">
+    <xsl:call-template name="after-last">
+      <xsl:with-param name="s" select="$run:page"/>
+      <xsl:with-param name="sep" select="'/'"/>
+    </xsl:call-template>
+  </xsl:variable>
+  <!-- This page's folder with its trailing "/", empty at the root. -->
+  <xsl:variable name="dir" select="substring($run:page, 1, string-length($run:page) - string-length($page-file))"/>
+  <!-- From this page's folder back up to the root. -->
+  <xsl:variable name="up">
+    <xsl:call-template name="repeat">
+      <xsl:with-param name="s" select="'../'"/>
+      <xsl:with-param name="n" select="string-length($dir) - string-length(translate($dir, '/', ''))"/>
+    </xsl:call-template>
+  </xsl:variable>
+  <!-- The pages' extension, with its dot, taken from this page's name. -->
+  <xsl:variable name="ext">
+    <xsl:if test="contains($page-file, '.')">
+      <xsl:text>.</xsl:text>
+      <xsl:call-template name="after-last">
+        <xsl:with-param name="s" select="$page-file"/>
+        <xsl:with-param name="sep" select="'.'"/>
+      </xsl:call-template>
+    </xsl:if>
+  </xsl:variable>
+
+  <!-- Units named by ancestors and aliases, each looked up once: <u n="unit" p="path"/>
+       for those that have a page in the run. -->
+  <xsl:variable name="unit-pages-rtf">
+    <xsl:if test="$linked">
+      <xsl:variable name="named-rtf">
+        <xsl:for-each select="//ancestor[@namespace != $unit] | /namespace/*[@namespace != $unit]">
+          <xsl:sort select="@namespace"/>
+          <n><xsl:value-of select="@namespace"/></n>
+        </xsl:for-each>
+      </xsl:variable>
+      <xsl:for-each select="exsl:node-set($named-rtf)/n[not(. = preceding-sibling::n[1])]">
+        <xsl:variable name="p">
+          <xsl:call-template name="find-page"><xsl:with-param name="name" select="string(.)"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:if test="$p != ''"><u n="{.}" p="{$p}"/></xsl:if>
+      </xsl:for-each>
+    </xsl:if>
+  </xsl:variable>
+  <xsl:variable name="unit-pages" select="exsl:node-set($unit-pages-rtf)/u"/>
+
+  <!-- ===================================================================
+       Keys over this file. libxslt builds every key of the stylesheet on a
+       document's first key() call. Each key names its nodes by absolute
+       paths, so that none walks the whole file; the patterns are written
+       without spaces, because libxslt reads a branch that starts with a
+       space as relative and searches all descendants for it.
+       =================================================================== -->
+
+  <!-- Types by their short name, so that signatures can link to them. -->
   <xsl:key name="type" use="@name"
-           match="/namespace/class | /namespace/struct | /namespace/object | /namespace/interface
-                  | /namespace/enum | /namespace/set | /namespace/type | /namespace/pointer
-                  | /namespace/array | /namespace/classref"/>
+           match="/namespace/class|/namespace/struct|/namespace/object|/namespace/interface|/namespace/enum|/namespace/set|/namespace/type|/namespace/pointer|/namespace/array|/namespace/classref|/namespace/*/members/class|/namespace/*/members/struct|/namespace/*/members/object|/namespace/*/members/interface"/>
 
   <!-- Every enum value is also written as a constant of its enum type; the
        enum shows these, so the constants section leaves them out. -->
   <xsl:key name="enum-value" match="/namespace/enum/element" use="concat(../@name, '|', @name)"/>
 
-  <xsl:variable name="nl" select="'&#10;'"/>
+  <!-- Routines (and the other members) by scope and name, to number
+       overloads: older compilers do not always write the overload directive. -->
+  <xsl:key name="overloads" use="concat(generate-id(..), '|', @name)"
+           match="/namespace/procedure|/namespace/function|/namespace/*/procedure|/namespace/*/function|/namespace/*/members/*|/namespace/*/members/*/members/*"/>
+
+  <!-- Contained units, by their name in lower case (unit names ignore case). -->
+  <xsl:key name="contained" match="/namespace/contains" use="translate(@name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
+  <!-- The index's pages of contained units, in a fragment of its own. -->
+  <xsl:key name="page-of" match="/u" use="@n"/>
 
   <!-- ===================================================================
        Page
@@ -57,23 +167,29 @@
                           or self::set or self::type or self::pointer or self::array or self::classref
                           or self::const or self::variable or self::procedure or self::function
                           or self::contains or self::devnotes)]"/>
-    <xsl:variable name="what">
-      <xsl:choose>
-        <xsl:when test="$contains">Program or package</xsl:when>
-        <xsl:otherwise>Unit</xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
 
     <html lang="en">
       <head>
         <meta http-equiv="Content-Type" content="text/html; charset=utf-8"/>
         <meta name="viewport" content="width=device-width, initial-scale=1"/>
-        <title><xsl:value-of select="@name"/> — Delphi documentation</title>
+        <title>
+          <xsl:value-of select="@name"/>
+          <xsl:choose>
+            <xsl:when test="$project-title != ''"> — <xsl:value-of select="$project-title"/></xsl:when>
+            <xsl:otherwise> — Delphi documentation</xsl:otherwise>
+          </xsl:choose>
+        </title>
         <xsl:call-template name="css"/>
       </head>
       <body>
-        <header>
-          <p class="what"><xsl:value-of select="$what"/></p>
+        <header id="sec-top">
+          <xsl:if test="$project-title != ''"><p class="project"><xsl:value-of select="$project-title"/></p></xsl:if>
+          <p class="what">
+            <xsl:choose>
+              <xsl:when test="$contains">Program or package · index</xsl:when>
+              <xsl:otherwise>Unit</xsl:otherwise>
+            </xsl:choose>
+          </p>
           <h1><xsl:value-of select="@name"/></h1>
           <p class="meta">
             <xsl:choose>
@@ -89,26 +205,50 @@
           </p>
         </header>
 
-        <xsl:if test="*">
-          <nav class="toc">
-            <h2>Contents</h2>
-            <ul>
-              <xsl:if test="devnotes"><li><a href="#overview">Overview</a></li></xsl:if>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$contains"/><xsl:with-param name="id">units</xsl:with-param><xsl:with-param name="title">Contained units</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$classes"/><xsl:with-param name="id">classes</xsl:with-param><xsl:with-param name="title">Classes</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$objects"/><xsl:with-param name="id">objects</xsl:with-param><xsl:with-param name="title">Objects</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$interfaces"/><xsl:with-param name="id">interfaces</xsl:with-param><xsl:with-param name="title">Interfaces</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$records"/><xsl:with-param name="id">records</xsl:with-param><xsl:with-param name="title">Records</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$enums"/><xsl:with-param name="id">enums</xsl:with-param><xsl:with-param name="title">Enumerations and sets</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$types"/><xsl:with-param name="id">types</xsl:with-param><xsl:with-param name="title">Other types</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$routines"/><xsl:with-param name="id">routines</xsl:with-param><xsl:with-param name="title">Routines</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$consts"/><xsl:with-param name="id">consts</xsl:with-param><xsl:with-param name="title">Constants</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$strings"/><xsl:with-param name="id">strings</xsl:with-param><xsl:with-param name="title">Resource strings</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$vars"/><xsl:with-param name="id">vars</xsl:with-param><xsl:with-param name="title">Variables</xsl:with-param></xsl:call-template>
-              <xsl:call-template name="toc"><xsl:with-param name="set" select="$others"/><xsl:with-param name="id">others</xsl:with-param><xsl:with-param name="title">Other declarations</xsl:with-param></xsl:call-template>
-            </ul>
-          </nav>
-        </xsl:if>
+        <aside class="side">
+          <div class="tools" hidden="">
+            <input type="search" id="q" placeholder="Filter this page" aria-label="Filter the contents and members of this page"/>
+            <label><input type="checkbox" id="np" checked=""/> show private &amp; protected</label>
+            <button type="button" id="az" aria-pressed="false" title="Sort contents and members A–Z">A–Z</button>
+          </div>
+          <xsl:if test="$linked">
+            <nav id="run" aria-label="Units of this run" data-page="{$run:page}">
+              <details>
+                <summary>Units</summary>
+                <input type="search" class="uq" placeholder="Find a unit" aria-label="Find a unit"/>
+              </details>
+              <!-- The list goes out as it came, as data for the script; a
+                   script element keeps it unescaped, unless a path could
+                   end the element early. -->
+              <xsl:choose>
+                <xsl:when test="contains($run:pages, '&lt;/')"><div id="run-pages" hidden="" data-pages="{$run:pages}"></div></xsl:when>
+                <xsl:otherwise><script type="text/plain" id="run-pages"><xsl:value-of select="$run:pages"/></script></xsl:otherwise>
+              </xsl:choose>
+            </nav>
+          </xsl:if>
+          <xsl:if test="*">
+            <nav class="toc" aria-label="Contents">
+              <details open="">
+                <summary>Contents</summary>
+                <ul>
+                  <xsl:if test="devnotes"><li><a href="#sec-overview">Overview</a></li></xsl:if>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$contains"/><xsl:with-param name="id">units</xsl:with-param><xsl:with-param name="title">Contained units</xsl:with-param></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$classes"/><xsl:with-param name="id">classes</xsl:with-param><xsl:with-param name="title">Classes</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$objects"/><xsl:with-param name="id">objects</xsl:with-param><xsl:with-param name="title">Objects</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$interfaces"/><xsl:with-param name="id">interfaces</xsl:with-param><xsl:with-param name="title">Interfaces</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$records"/><xsl:with-param name="id">records</xsl:with-param><xsl:with-param name="title">Records</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$enums"/><xsl:with-param name="id">enums</xsl:with-param><xsl:with-param name="title">Enumerations and sets</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$types"/><xsl:with-param name="id">types</xsl:with-param><xsl:with-param name="title">Other types</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$routines"/><xsl:with-param name="id">routines</xsl:with-param><xsl:with-param name="title">Routines</xsl:with-param><xsl:with-param name="names" select="true()"/></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$consts"/><xsl:with-param name="id">consts</xsl:with-param><xsl:with-param name="title">Constants</xsl:with-param></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$strings"/><xsl:with-param name="id">strings</xsl:with-param><xsl:with-param name="title">Resource strings</xsl:with-param></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$vars"/><xsl:with-param name="id">vars</xsl:with-param><xsl:with-param name="title">Variables</xsl:with-param></xsl:call-template>
+                  <xsl:call-template name="toc"><xsl:with-param name="set" select="$others"/><xsl:with-param name="id">others</xsl:with-param><xsl:with-param name="title">Other declarations</xsl:with-param></xsl:call-template>
+                </ul>
+              </details>
+            </nav>
+          </xsl:if>
+        </aside>
 
         <main>
           <xsl:if test="not(*)">
@@ -116,21 +256,14 @@
           </xsl:if>
 
           <xsl:if test="devnotes">
-            <section id="overview">
-              <h2>Overview</h2>
+            <section id="sec-overview">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-overview</xsl:with-param><xsl:with-param name="title">Overview</xsl:with-param></xsl:call-template>
               <xsl:apply-templates select="devnotes" mode="doc"/>
             </section>
           </xsl:if>
 
           <xsl:if test="$contains">
-            <section id="units">
-              <h2>Contained units<xsl:text> </xsl:text><small><xsl:value-of select="count($contains)"/></small></h2>
-              <ul class="units">
-                <xsl:for-each select="$contains">
-                  <li><xsl:value-of select="@name"/></li>
-                </xsl:for-each>
-              </ul>
-            </section>
+            <xsl:call-template name="contained-units"><xsl:with-param name="set" select="$contains"/></xsl:call-template>
           </xsl:if>
 
           <xsl:call-template name="cards"><xsl:with-param name="set" select="$classes"/><xsl:with-param name="id">classes</xsl:with-param><xsl:with-param name="title">Classes</xsl:with-param></xsl:call-template>
@@ -139,8 +272,8 @@
           <xsl:call-template name="cards"><xsl:with-param name="set" select="$records"/><xsl:with-param name="id">records</xsl:with-param><xsl:with-param name="title">Records</xsl:with-param></xsl:call-template>
 
           <xsl:if test="$enums">
-            <section id="enums">
-              <h2>Enumerations and sets<xsl:text> </xsl:text><small><xsl:value-of select="count($enums)"/></small></h2>
+            <section id="sec-enums">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-enums</xsl:with-param><xsl:with-param name="title">Enumerations and sets</xsl:with-param><xsl:with-param name="n" select="count($enums)"/></xsl:call-template>
               <table class="decls">
                 <thead><tr><th>Name</th><th>Kind</th><th>Definition</th><th>Description</th></tr></thead>
                 <tbody><xsl:apply-templates select="$enums" mode="type-row"/></tbody>
@@ -149,8 +282,8 @@
           </xsl:if>
 
           <xsl:if test="$types">
-            <section id="types">
-              <h2>Other types<xsl:text> </xsl:text><small><xsl:value-of select="count($types)"/></small></h2>
+            <section id="sec-types">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-types</xsl:with-param><xsl:with-param name="title">Other types</xsl:with-param><xsl:with-param name="n" select="count($types)"/></xsl:call-template>
               <table class="decls">
                 <thead><tr><th>Name</th><th>Kind</th><th>Definition</th><th>Description</th></tr></thead>
                 <tbody><xsl:apply-templates select="$types" mode="type-row"/></tbody>
@@ -159,8 +292,8 @@
           </xsl:if>
 
           <xsl:if test="$routines">
-            <section id="routines">
-              <h2>Routines<xsl:text> </xsl:text><small><xsl:value-of select="count($routines)"/></small></h2>
+            <section id="sec-routines">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-routines</xsl:with-param><xsl:with-param name="title">Routines</xsl:with-param><xsl:with-param name="n" select="count($routines)"/></xsl:call-template>
               <xsl:call-template name="member-table"><xsl:with-param name="rows" select="$routines"/></xsl:call-template>
             </section>
           </xsl:if>
@@ -169,20 +302,22 @@
           <xsl:call-template name="const-table"><xsl:with-param name="set" select="$strings"/><xsl:with-param name="id">strings</xsl:with-param><xsl:with-param name="title">Resource strings</xsl:with-param></xsl:call-template>
 
           <xsl:if test="$vars">
-            <section id="vars">
-              <h2>Variables<xsl:text> </xsl:text><small><xsl:value-of select="count($vars)"/></small></h2>
+            <section id="sec-vars">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-vars</xsl:with-param><xsl:with-param name="title">Variables</xsl:with-param><xsl:with-param name="n" select="count($vars)"/></xsl:call-template>
               <table class="decls vars">
                 <thead><tr><th>Name</th><th>Type</th><th>Description</th></tr></thead>
                 <tbody>
                   <xsl:for-each select="$vars">
-                    <tr id="d-{@name}">
+                    <tr id="{translate(@name, '&lt;&gt;{} ', '()()')}">
+                      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
                       <td>
                         <code class="name"><xsl:value-of select="@name"/></code>
+                        
                         <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
                         <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                       </td>
                       <td><code><xsl:call-template name="type-of"/></code></td>
-                      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
+                      <td><xsl:call-template name="docs"/></td>
                     </tr>
                   </xsl:for-each>
                 </tbody>
@@ -191,8 +326,8 @@
           </xsl:if>
 
           <xsl:if test="$others">
-            <section id="others">
-              <h2>Other declarations<xsl:text> </xsl:text><small><xsl:value-of select="count($others)"/></small></h2>
+            <section id="sec-others">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-others</xsl:with-param><xsl:with-param name="title">Other declarations</xsl:with-param><xsl:with-param name="n" select="count($others)"/></xsl:call-template>
               <table class="decls vars">
                 <thead><tr><th>Element</th><th>Declaration</th><th>Description</th></tr></thead>
                 <tbody>
@@ -200,7 +335,7 @@
                     <tr>
                       <td class="kind"><xsl:value-of select="name()"/></td>
                       <td><code><xsl:call-template name="generic-sig"/></code></td>
-                      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
+                      <td><xsl:call-template name="docs"/></td>
                     </tr>
                   </xsl:for-each>
                 </tbody>
@@ -209,6 +344,7 @@
           </xsl:if>
         </main>
         <footer>Generated from the Delphi compiler's XML documentation for <xsl:value-of select="@name"/>.</footer>
+        <xsl:call-template name="script"/>
       </body>
     </html>
   </xsl:template>
@@ -228,6 +364,19 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- A section heading with its "#" link. -->
+  <xsl:template name="h2">
+    <xsl:param name="id"/>
+    <xsl:param name="title"/>
+    <xsl:param name="n" select="0"/>
+    <h2>
+      <xsl:value-of select="$title"/>
+      <xsl:if test="$n &gt; 0"><xsl:text> </xsl:text><small><xsl:value-of select="$n"/></small></xsl:if>
+      <xsl:text> </xsl:text>
+      <a class="h" href="#{$id}">#</a>
+    </h2>
+  </xsl:template>
+
   <xsl:template name="toc">
     <xsl:param name="set"/>
     <xsl:param name="id"/>
@@ -235,15 +384,21 @@
     <xsl:param name="names" select="false()"/>
     <xsl:if test="$set">
       <li>
-        <a href="#{$id}"><xsl:value-of select="$title"/></a>
+        <a href="#sec-{$id}"><xsl:value-of select="$title"/></a>
         <small><xsl:text> </xsl:text><xsl:value-of select="count($set)"/></small>
         <xsl:if test="$names">
-          <div class="toc-names">
+          <ul class="names">
             <xsl:for-each select="$set">
-              <a href="#d-{@name}"><xsl:value-of select="@name"/></a>
-              <xsl:if test="position() != last()"><xsl:text> </xsl:text></xsl:if>
+              <li>
+                <a href="#{translate(@name, '&lt;&gt;{} ', '()()')}">
+                  <xsl:if test="$id = 'routines' and count(key('overloads', concat(generate-id(..), '|', @name))) &gt; 1">
+                    <xsl:attribute name="href">#<xsl:value-of select="translate(@name, '&lt;&gt;{} ', '()()')"/><xsl:call-template name="overload-suffix"/></xsl:attribute>
+                  </xsl:if>
+                  <xsl:call-template name="breakable"><xsl:with-param name="s" select="string(@name)"/></xsl:call-template>
+                </a>
+              </li>
             </xsl:for-each>
-          </div>
+          </ul>
         </xsl:if>
       </li>
     </xsl:if>
@@ -254,11 +409,154 @@
     <xsl:param name="id"/>
     <xsl:param name="title"/>
     <xsl:if test="$set">
-      <section id="{$id}">
-        <h2><xsl:value-of select="$title"/><xsl:text> </xsl:text><small><xsl:value-of select="count($set)"/></small></h2>
+      <section id="sec-{$id}">
+        <xsl:call-template name="h2"><xsl:with-param name="id" select="concat('sec-', $id)"/><xsl:with-param name="title" select="$title"/><xsl:with-param name="n" select="count($set)"/></xsl:call-template>
         <xsl:apply-templates select="$set" mode="card"/>
       </section>
     </xsl:if>
+  </xsl:template>
+
+  <!-- ===================================================================
+       The index: a program's or package's contained units
+       =================================================================== -->
+
+  <xsl:template name="contained-units">
+    <xsl:param name="set"/>
+    <!-- The run's pages whose file name is a contained unit's name:
+         <u n="unit in lower case" p="path"/>. -->
+    <xsl:variable name="found-rtf">
+      <xsl:if test="$linked">
+        <xsl:for-each select="str:tokenize($run:pages, $nl)">
+          <xsl:variable name="path" select="string(.)"/>
+          <xsl:variable name="file">
+            <xsl:choose>
+              <xsl:when test="contains($path, '/')">
+                <xsl:call-template name="after-last"><xsl:with-param name="s" select="$path"/><xsl:with-param name="sep" select="'/'"/></xsl:call-template>
+              </xsl:when>
+              <xsl:otherwise><xsl:value-of select="$path"/></xsl:otherwise>
+            </xsl:choose>
+          </xsl:variable>
+          <xsl:variable name="stem" select="translate(substring($file, 1, string-length($file) - string-length($ext)), $upper, $lower)"/>
+          <xsl:if test="substring($file, string-length($file) - string-length($ext) + 1) = $ext">
+            <xsl:for-each select="$root">
+              <xsl:if test="key('contained', $stem)"><u n="{$stem}" p="{$path}"/></xsl:if>
+            </xsl:for-each>
+          </xsl:if>
+        </xsl:for-each>
+      </xsl:if>
+    </xsl:variable>
+    <xsl:variable name="found" select="exsl:node-set($found-rtf)/u"/>
+    <xsl:variable name="in-run" select="count($found[generate-id() = generate-id(key('page-of', @n)[1])])"/>
+    <section id="sec-units">
+      <xsl:choose>
+        <xsl:when test="$linked">
+          <xsl:call-template name="h2"><xsl:with-param name="id">sec-units</xsl:with-param><xsl:with-param name="title">Units documented in this run</xsl:with-param><xsl:with-param name="n" select="$in-run"/></xsl:call-template>
+          <xsl:choose>
+            <xsl:when test="$in-run &gt; 0">
+              <ul class="index">
+                <xsl:for-each select="$set">
+                  <xsl:variable name="name" select="string(@name)"/>
+                  <xsl:variable name="n" select="translate($name, $upper, $lower)"/>
+                  <xsl:for-each select="$found[1]">
+                    <xsl:variable name="hits" select="key('page-of', $n)"/>
+                    <xsl:if test="$hits">
+                      <xsl:variable name="own" select="$hits[starts-with(@p, $dir) and not(contains(substring(@p, string-length($dir) + 1), '/'))]"/>
+                      <xsl:variable name="top" select="$hits[not(contains(@p, '/'))]"/>
+                      <xsl:variable name="path" select="string(($own | $top[not($own)] | $hits[not($own | $top)])[1]/@p)"/>
+                      <li>
+                        <a class="unit">
+                          <xsl:attribute name="href"><xsl:call-template name="href-to"><xsl:with-param name="path" select="$path"/></xsl:call-template></xsl:attribute>
+                          <xsl:value-of select="$name"/>
+                        </a>
+                        <xsl:call-template name="unit-summary"><xsl:with-param name="path" select="$path"/></xsl:call-template>
+                      </li>
+                    </xsl:if>
+                  </xsl:for-each>
+                </xsl:for-each>
+              </ul>
+            </xsl:when>
+            <xsl:otherwise><p class="muted">None of the contained units has a page in this run.</p></xsl:otherwise>
+          </xsl:choose>
+          <xsl:if test="count($set) &gt; $in-run">
+            <h3 class="others">Other contained units <small><xsl:value-of select="count($set) - $in-run"/></small></h3>
+            <ul class="units">
+              <xsl:for-each select="$set">
+                <xsl:variable name="name" select="string(@name)"/>
+                <xsl:variable name="n" select="translate($name, $upper, $lower)"/>
+                <xsl:choose>
+                  <xsl:when test="not($found)"><li><xsl:value-of select="$name"/></li></xsl:when>
+                  <xsl:otherwise>
+                    <xsl:for-each select="$found[1]">
+                      <xsl:if test="not(key('page-of', $n))"><li><xsl:value-of select="$name"/></li></xsl:if>
+                    </xsl:for-each>
+                  </xsl:otherwise>
+                </xsl:choose>
+              </xsl:for-each>
+            </ul>
+          </xsl:if>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:call-template name="h2"><xsl:with-param name="id">sec-units</xsl:with-param><xsl:with-param name="title">Contained units</xsl:with-param><xsl:with-param name="n" select="count($set)"/></xsl:call-template>
+          <ul class="units">
+            <xsl:for-each select="$set"><li><xsl:value-of select="@name"/></li></xsl:for-each>
+          </ul>
+        </xsl:otherwise>
+      </xsl:choose>
+    </section>
+  </xsl:template>
+
+  <!-- The first line of a contained unit's own overview, read from its
+       source file: beside the index's source when the pages sit in one
+       folder, else at the page's place with the source's extension. A file
+       that is missing or does not parse leaves the line out. -->
+  <xsl:template name="unit-summary">
+    <xsl:param name="path"/>
+    <xsl:variable name="source" select="concat($up, substring($path, 1, string-length($path) - string-length($ext)), '.xml')"/>
+    <xsl:variable name="notes" select="document($source, $root)/namespace/devnotes"/>
+    <xsl:if test="$notes">
+      <xsl:variable name="text">
+        <xsl:choose>
+          <xsl:when test="$notes/summary"><xsl:value-of select="normalize-space($notes/summary)"/></xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="first-paragraph"><xsl:with-param name="s" select="string($notes)"/></xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
+      <xsl:variable name="sentence">
+        <xsl:choose>
+          <xsl:when test="contains($text, '. ')"><xsl:value-of select="concat(substring-before($text, '. '), '.')"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
+      <xsl:if test="$sentence != ''">
+        <span class="gist">
+          <xsl:choose>
+            <xsl:when test="string-length($sentence) &gt; 200"><xsl:value-of select="concat(substring($sentence, 1, 197), '…')"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="$sentence"/></xsl:otherwise>
+          </xsl:choose>
+        </span>
+      </xsl:if>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The first paragraph of free text as one line: the lines up to the
+       first blank one, leaving out rulers such as "//////". -->
+  <xsl:template name="first-paragraph">
+    <xsl:param name="s"/>
+    <xsl:param name="got" select="''"/>
+    <xsl:variable name="raw" select="normalize-space(substring-before(concat($s, $nl), $nl))"/>
+    <xsl:variable name="line">
+      <xsl:if test="translate($raw, '/*-=_#~+.|\ ', '') != ''"><xsl:value-of select="$raw"/></xsl:if>
+    </xsl:variable>
+    <xsl:choose>
+      <xsl:when test="($line = '' and $got != '') or not(contains($s, $nl))"><xsl:value-of select="normalize-space(concat($got, ' ', $line))"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="first-paragraph">
+          <xsl:with-param name="s" select="substring-after($s, $nl)"/>
+          <xsl:with-param name="got" select="concat($got, ' ', $line)"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- ===================================================================
@@ -266,6 +564,7 @@
        =================================================================== -->
 
   <xsl:template match="class | object | interface | struct" mode="card">
+    <xsl:param name="prefix" select="''"/>
     <xsl:variable name="kw">
       <xsl:choose>
         <xsl:when test="self::struct and @packed = 'true'">packed record</xsl:when>
@@ -273,12 +572,15 @@
         <xsl:otherwise><xsl:value-of select="local-name()"/></xsl:otherwise>
       </xsl:choose>
     </xsl:variable>
-    <article class="card">
-      <xsl:if test="parent::namespace"><xsl:attribute name="id">d-<xsl:value-of select="@name"/></xsl:attribute></xsl:if>
+    <xsl:variable name="id" select="concat($prefix, translate(@name, '&lt;&gt;{} ', '()()'))"/>
+    <article class="card" id="{$id}">
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">card np</xsl:attribute></xsl:if>
       <h3>
         <span class="kw"><xsl:value-of select="$kw"/></span>
         <xsl:text> </xsl:text>
-        <xsl:value-of select="@name"/>
+        <span class="name"><xsl:call-template name="breakable"><xsl:with-param name="s" select="string(@name)"/></xsl:call-template></span>
+        <xsl:text> </xsl:text>
+        <a class="h" href="#{$id}">#</a>
         <xsl:if test="@visibility"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
         <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
       </h3>
@@ -290,7 +592,7 @@
           <xsl:value-of select="@name"/>
           <xsl:for-each select="ancestor/descendant-or-self::ancestor">
             <xsl:text> → </xsl:text>
-            <xsl:call-template name="type-link"><xsl:with-param name="t" select="@name"/><xsl:with-param name="title" select="@namespace"/></xsl:call-template>
+            <xsl:call-template name="ancestor-link"/>
           </xsl:for-each>
           <xsl:if test="@ancestor">
             <xsl:text> → </xsl:text>
@@ -314,7 +616,7 @@
                     select="members/* | *[not(self::devnotes or self::ancestor or self::interfaces or self::members)]"/>
       <xsl:choose>
         <xsl:when test="$rows">
-          <xsl:call-template name="member-table"><xsl:with-param name="rows" select="$rows"/></xsl:call-template>
+          <xsl:call-template name="member-table"><xsl:with-param name="rows" select="$rows"/><xsl:with-param name="prefix" select="concat($id, '.')"/></xsl:call-template>
         </xsl:when>
         <xsl:otherwise>
           <p class="muted">No members of its own.</p>
@@ -323,12 +625,50 @@
 
       <xsl:if test="members/class | members/object | members/struct | members/interface">
         <div class="nested">
-          <xsl:apply-templates select="members/class | members/object | members/struct | members/interface" mode="card"/>
+          <xsl:apply-templates select="members/class | members/object | members/struct | members/interface" mode="card">
+            <xsl:with-param name="prefix" select="concat($id, '.')"/>
+          </xsl:apply-templates>
         </div>
       </xsl:if>
 
       <xsl:apply-templates select="ancestor" mode="inherited"/>
     </article>
+  </xsl:template>
+
+  <!-- An ancestor: its name linked to its card on this page, or to its
+       unit's page when the run has one; the unit named beside it. -->
+  <xsl:template name="ancestor-link">
+    <xsl:variable name="ns" select="string(@namespace)"/>
+    <xsl:choose>
+      <xsl:when test="$ns = $unit or $ns = ''">
+        <xsl:call-template name="type-link"><xsl:with-param name="t" select="@name"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="p" select="string($unit-pages[@n = $ns]/@p)"/>
+        <xsl:choose>
+          <xsl:when test="$p != ''">
+            <xsl:variable name="href"><xsl:call-template name="href-to"><xsl:with-param name="path" select="$p"/></xsl:call-template></xsl:variable>
+            <a href="{$href}#{translate(@name, '&lt;&gt;{} ', '()()')}" title="{$ns}">
+              <xsl:if test="contains(@name, '&lt;')"><xsl:attribute name="href"><xsl:value-of select="$href"/></xsl:attribute></xsl:if>
+              <xsl:value-of select="@name"/>
+            </a>
+          </xsl:when>
+          <xsl:otherwise><span title="{$ns}"><xsl:value-of select="@name"/></span></xsl:otherwise>
+        </xsl:choose>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A unit name: a link to its page when the run has one. -->
+  <xsl:template name="unit-name">
+    <xsl:param name="name"/>
+    <xsl:variable name="p" select="string($unit-pages[@n = $name]/@p)"/>
+    <xsl:choose>
+      <xsl:when test="$p != ''">
+        <a><xsl:attribute name="href"><xsl:call-template name="href-to"><xsl:with-param name="path" select="$p"/></xsl:call-template></xsl:attribute><xsl:value-of select="$name"/></a>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$name"/></xsl:otherwise>
+    </xsl:choose>
   </xsl:template>
 
   <!-- The inherited listing of the ancestor chain, folded away: it runs to
@@ -344,11 +684,21 @@
         <xsl:value-of select="count($chain)"/>
         <xsl:choose><xsl:when test="count($chain) = 1"> ancestor</xsl:when><xsl:otherwise> ancestors</xsl:otherwise></xsl:choose>
         <xsl:text>: </xsl:text>
-        <xsl:value-of select="$m"/> methods, <xsl:value-of select="$p"/> properties, <xsl:value-of select="$e"/> events
+        <xsl:value-of select="$m"/><xsl:text> method</xsl:text><xsl:if test="$m != 1">s</xsl:if>
+        <xsl:text>, </xsl:text><xsl:value-of select="$p"/><xsl:text> propert</xsl:text><xsl:choose><xsl:when test="$p = 1">y</xsl:when><xsl:otherwise>ies</xsl:otherwise></xsl:choose>
+        <xsl:text>, </xsl:text><xsl:value-of select="$e"/><xsl:text> event</xsl:text><xsl:if test="$e != 1">s</xsl:if>
       </summary>
       <xsl:for-each select="$chain">
         <div class="anc">
-          <h4><xsl:value-of select="@name"/><xsl:if test="@namespace"><xsl:text> </xsl:text><small><xsl:value-of select="@namespace"/></small></xsl:if></h4>
+          <h4>
+            <xsl:value-of select="@name"/>
+            <xsl:if test="@namespace">
+              <xsl:text> </xsl:text>
+              <small>
+                <xsl:call-template name="unit-name"><xsl:with-param name="name" select="string(@namespace)"/></xsl:call-template>
+              </small>
+            </xsl:if>
+          </h4>
           <xsl:if test="interfaces/implements">
             <p><span class="label">Implements</span>
               <xsl:for-each select="interfaces/implements">
@@ -394,32 +744,47 @@
 
   <xsl:template name="member-table">
     <xsl:param name="rows"/>
+    <xsl:param name="prefix" select="''"/>
     <table class="members">
       <thead><tr><th>Kind</th><th>Visibility</th><th>Declaration</th><th>Description</th></tr></thead>
       <tbody>
-        <xsl:apply-templates select="$rows" mode="row"/>
+        <xsl:apply-templates select="$rows" mode="row"><xsl:with-param name="prefix" select="$prefix"/></xsl:apply-templates>
       </tbody>
     </table>
   </xsl:template>
 
   <xsl:template match="*" mode="row">
-    <tr>
-      <xsl:if test="parent::namespace"><xsl:attribute name="id">d-<xsl:value-of select="@name"/></xsl:attribute></xsl:if>
+    <xsl:param name="prefix"/>
+    <tr id="{$prefix}{translate(@name, '&lt;&gt;{} ', '()()')}">
+      <xsl:choose>
+        <!-- The compiler writes some fields without a name. -->
+        <xsl:when test="not(@name)"><xsl:attribute name="id"><xsl:value-of select="concat($prefix, '-', position())"/></xsl:attribute></xsl:when>
+        <xsl:when test="contains('|procedure|function|constructor|destructor|', concat('|', local-name(), '|')) and count(key('overloads', concat(generate-id(..), '|', @name))) &gt; 1">
+          <xsl:attribute name="id"><xsl:value-of select="concat($prefix, translate(@name, '&lt;&gt;{} ', '()()'))"/><xsl:call-template name="overload-suffix"/></xsl:attribute>
+        </xsl:when>
+      </xsl:choose>
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
       <td class="kind"><xsl:value-of select="local-name()"/></td>
-      <td><xsl:call-template name="vis"/></td>
+      <td class="vis-cell"><xsl:call-template name="vis"/></td>
       <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
-      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
+      <td><xsl:call-template name="docs"/></td>
     </tr>
   </xsl:template>
 
-  <!-- A nested type gets a row here and its own card below the table. -->
+  <!-- A nested type gets a row here, linked to its own card below the table. -->
   <xsl:template match="members/class | members/object | members/struct | members/interface" mode="row">
+    <xsl:param name="prefix"/>
     <tr>
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
       <td class="kind">nested <xsl:value-of select="local-name()"/></td>
-      <td><xsl:call-template name="vis"/></td>
-      <td class="sig"><code><span class="kw"><xsl:value-of select="local-name()"/></span><xsl:text> </xsl:text><span class="name"><xsl:value-of select="@name"/></span></code></td>
+      <td class="vis-cell"><xsl:call-template name="vis"/></td>
+      <td class="sig"><code><span class="kw"><xsl:value-of select="local-name()"/></span><xsl:text> </xsl:text><a class="name" href="#{$prefix}{translate(@name, '&lt;&gt;{} ', '()()')}"><xsl:value-of select="@name"/></a></code></td>
       <td class="muted">Described below.</td>
     </tr>
+  </xsl:template>
+
+  <xsl:template name="docs">
+    <xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/>
   </xsl:template>
 
   <xsl:template name="vis">
@@ -428,11 +793,27 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- Where a declaration sits: file:line (a link with source-link set),
+       and a field's offset and size. -->
   <xsl:template name="where">
     <xsl:if test="@file or @line or @offset or @size">
       <span class="where">
-        <xsl:value-of select="@file"/>
-        <xsl:if test="@line">:<xsl:value-of select="@line"/></xsl:if>
+        <xsl:choose>
+          <xsl:when test="$source-link != '' and @file">
+            <xsl:variable name="with-file">
+              <xsl:call-template name="replace"><xsl:with-param name="s" select="$source-link"/><xsl:with-param name="what" select="'{file}'"/><xsl:with-param name="by" select="string(@file)"/></xsl:call-template>
+            </xsl:variable>
+            <a class="src">
+              <xsl:attribute name="href"><xsl:call-template name="replace"><xsl:with-param name="s" select="$with-file"/><xsl:with-param name="what" select="'{line}'"/><xsl:with-param name="by" select="string(@line)"/></xsl:call-template></xsl:attribute>
+              <xsl:value-of select="@file"/>
+              <xsl:if test="@line">:<xsl:value-of select="@line"/></xsl:if>
+            </a>
+          </xsl:when>
+          <xsl:otherwise>
+            <xsl:value-of select="@file"/>
+            <xsl:if test="@line">:<xsl:value-of select="@line"/></xsl:if>
+          </xsl:otherwise>
+        </xsl:choose>
         <xsl:if test="@offset"> offset <xsl:value-of select="@offset"/></xsl:if>
         <xsl:if test="@size"> size <xsl:value-of select="@size"/></xsl:if>
       </span>
@@ -446,7 +827,7 @@
           <xsl:when test="@alias">Alias of <code><xsl:call-template name="type-link"><xsl:with-param name="t" select="@alias"/></xsl:call-template></code></xsl:when>
           <xsl:otherwise>Declared</xsl:otherwise>
         </xsl:choose>
-        <xsl:if test="@namespace"> in unit <code><xsl:value-of select="@namespace"/></code></xsl:if>
+        <xsl:if test="@namespace"> in unit <code><xsl:call-template name="unit-name"><xsl:with-param name="name" select="string(@namespace)"/></xsl:call-template></code></xsl:if>
         <xsl:if test="@generated = 'true'"> (generated by the compiler)</xsl:if>
       </p>
     </xsl:if>
@@ -586,15 +967,21 @@
     </xsl:choose>
   </xsl:template>
 
+  <!-- A type name, linked to its declaration when this page has one (a
+       top-level type before a nested one of the same name). -->
   <xsl:template name="type-link">
     <xsl:param name="t"/>
-    <xsl:param name="title"/>
+    <xsl:variable name="decl" select="key('type', $t)"/>
     <xsl:choose>
-      <xsl:when test="key('type', $t)">
-        <a href="#d-{$t}"><xsl:if test="$title"><xsl:attribute name="title"><xsl:value-of select="$title"/></xsl:attribute></xsl:if><xsl:value-of select="$t"/></a>
-      </xsl:when>
-      <xsl:when test="$title">
-        <span title="{$title}"><xsl:value-of select="$t"/></span>
+      <xsl:when test="$decl">
+        <xsl:choose>
+          <xsl:when test="$decl[parent::namespace]"><a href="#{translate($t, '&lt;&gt;{} ', '()()')}"><xsl:value-of select="$t"/></a></xsl:when>
+          <xsl:otherwise>
+            <xsl:for-each select="$decl[1]">
+              <a><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="$t"/></a>
+            </xsl:for-each>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:when>
       <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
     </xsl:choose>
@@ -654,10 +1041,16 @@
     <xsl:call-template name="generic-sig"/>
   </xsl:template>
 
+  <!-- An enumeration's values, each with its own anchor; a set's values
+       are the enumeration's, so they carry none. -->
   <xsl:template name="element-list">
+    <xsl:variable name="anchored" select="self::enum and parent::namespace"/>
     <xsl:text>(</xsl:text>
     <xsl:for-each select="element">
-      <xsl:value-of select="@name"/>
+      <xsl:choose>
+        <xsl:when test="$anchored"><span id="{translate(concat(../@name, '.', @name), '&lt;&gt;{} ', '()()')}"><xsl:value-of select="@name"/></span></xsl:when>
+        <xsl:otherwise><xsl:value-of select="@name"/></xsl:otherwise>
+      </xsl:choose>
       <xsl:if test="@value"> = <xsl:value-of select="@value"/></xsl:if>
       <xsl:if test="position() != last()">, </xsl:if>
     </xsl:for-each>
@@ -666,7 +1059,8 @@
 
   <!-- One row of the enum/set and other-types tables. -->
   <xsl:template match="*" mode="type-row">
-    <tr id="d-{@name}">
+    <tr id="{translate(@name, '&lt;&gt;{} ', '()()')}">
+      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
       <td><code class="name"><xsl:value-of select="@name"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
       <td class="kind">
         <xsl:choose>
@@ -684,7 +1078,7 @@
         <xsl:call-template name="alias"/>
         <xsl:if test="@visibility"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
       </td>
-      <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
+      <td><xsl:call-template name="docs"/></td>
     </tr>
   </xsl:template>
 
@@ -693,15 +1087,17 @@
     <xsl:param name="id"/>
     <xsl:param name="title"/>
     <xsl:if test="$set">
-      <section id="{$id}">
-        <h2><xsl:value-of select="$title"/><xsl:text> </xsl:text><small><xsl:value-of select="count($set)"/></small></h2>
+      <section id="sec-{$id}">
+        <xsl:call-template name="h2"><xsl:with-param name="id" select="concat('sec-', $id)"/><xsl:with-param name="title" select="$title"/><xsl:with-param name="n" select="count($set)"/></xsl:call-template>
         <table class="decls">
           <thead><tr><th>Name</th><th>Type</th><th>Value</th><th>Description</th></tr></thead>
           <tbody>
             <xsl:for-each select="$set">
-              <tr id="d-{@name}">
+              <tr id="{translate(@name, '&lt;&gt;{} ', '()()')}">
+                <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
                 <td>
                   <code class="name"><xsl:value-of select="@name"/></code>
+                  
                   <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
                   <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                 </td>
@@ -710,7 +1106,7 @@
                   <code><xsl:value-of select="normalize-space(value)"/></code>
                   <xsl:if test="@symflags"><xsl:text> </xsl:text><span class="dir"><xsl:value-of select="@symflags"/></span></xsl:if>
                 </td>
-                <td><xsl:apply-templates select="devnotes | parameters/*/devnotes | */element/devnotes | element/devnotes" mode="doc"/></td>
+                <td><xsl:call-template name="docs"/></td>
               </tr>
             </xsl:for-each>
           </tbody>
@@ -720,58 +1116,431 @@
   </xsl:template>
 
   <!-- ===================================================================
-       Doc comments: summary, param, returns, anything else, and plain text
+       Anchors
        =================================================================== -->
 
-  <xsl:template match="devnotes" mode="doc">
-    <div class="doc">
-      <xsl:if test="parent::retval"><xsl:attribute name="class">doc result</xsl:attribute></xsl:if>
-      <xsl:if test="parent::retval"><span class="label">Result</span></xsl:if>
-      <xsl:if test="parent::parameter"><span class="label"><xsl:value-of select="../@name"/></span></xsl:if>
-      <xsl:if test="parent::element"><span class="label">Element</span></xsl:if>
-      <xsl:apply-templates mode="doc"/>
-    </div>
+  <!-- The anchor of the context node: its dotted name inside its owners
+       ("TReadingLog.TEnumerator.MoveNext"), "<" and ">" of generic names
+       written as "(" and ")" so that the name is valid in a URI, then "-2",
+       "-3", ... for the second and later overloads. -->
+  <xsl:template name="id-of">
+    <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
+    <xsl:value-of select="translate($full, '&lt;&gt;{} ', '()()')"/>
+    <xsl:call-template name="overload-suffix"/>
   </xsl:template>
 
-  <xsl:template match="summary" mode="doc">
-    <div class="summary"><xsl:apply-templates mode="doc"/></div>
+  <!-- "-2", "-3", ... for the second and later overloads of a routine. -->
+  <xsl:template name="overload-suffix">
+    <xsl:if test="contains('|procedure|function|constructor|destructor|', concat('|', local-name(), '|'))">
+      <xsl:variable name="same" select="key('overloads', concat(generate-id(..), '|', @name))"/>
+      <xsl:if test="count($same) &gt; 1">
+        <xsl:variable name="me" select="generate-id()"/>
+        <xsl:for-each select="$same">
+          <xsl:if test="generate-id() = $me and position() &gt; 1">-<xsl:value-of select="position()"/></xsl:if>
+        </xsl:for-each>
+      </xsl:if>
+    </xsl:if>
   </xsl:template>
 
-  <xsl:template match="param" mode="doc">
-    <div class="param"><span class="pname"><xsl:value-of select="normalize-space(@name)"/></span><xsl:text> </xsl:text><xsl:apply-templates mode="doc"/></div>
-  </xsl:template>
-
-  <xsl:template match="returns" mode="doc">
-    <div class="param"><span class="label">Returns</span><xsl:apply-templates mode="doc"/></div>
-  </xsl:template>
-
-  <xsl:template match="*" mode="doc">
-    <div class="tag">
-      <span class="label"><xsl:value-of select="local-name()"/></span>
-      <xsl:for-each select="@*"><code><xsl:value-of select="."/></code><xsl:text> </xsl:text></xsl:for-each>
-      <xsl:apply-templates mode="doc"/>
-    </div>
-  </xsl:template>
-
-  <!-- Most notes hold one line of text between the line breaks that frame
-       it; those go out at once. Others go line by line. -->
-  <xsl:template match="text()" mode="doc">
-    <xsl:variable name="u" select="translate(., ' &#9;&#13;', '')"/>
-    <xsl:variable name="breaks" select="string-length($u) - string-length(translate($u, $nl, ''))"/>
+  <xsl:template name="full-name">
     <xsl:choose>
-      <xsl:when test="string-length($u) = $breaks"/>
-      <xsl:when test="$breaks - number(starts-with($u, $nl)) - number(substring($u, string-length($u)) = $nl) = 0">
-        <xsl:value-of select="normalize-space(.)"/>
+      <xsl:when test="parent::members">
+        <xsl:for-each select="../.."><xsl:call-template name="full-name"/></xsl:for-each>
+        <xsl:text>.</xsl:text>
+      </xsl:when>
+      <xsl:when test="parent::namespace or not(parent::*)"/>
+      <xsl:otherwise>
+        <xsl:for-each select=".."><xsl:call-template name="full-name"/></xsl:for-each>
+        <xsl:text>.</xsl:text>
+      </xsl:otherwise>
+    </xsl:choose>
+    <xsl:value-of select="@name"/>
+  </xsl:template>
+
+  <!-- ===================================================================
+       Links to other pages of the run
+       =================================================================== -->
+
+  <!-- The path (relative to the run's root) of the page of unit $name, or
+       nothing when the run makes none: a page in this page's folder first,
+       then one at the root, then the first one in a sub-folder. Each step
+       is a string search in the list; most names are not in it at all, and
+       for them the first search is the only one. -->
+  <xsl:template name="find-page">
+    <xsl:param name="name"/>
+    <xsl:variable name="file" select="concat($name, $ext)"/>
+    <xsl:if test="$linked and $name != '' and contains($run:pages, $file)">
+      <!-- The list framed by line breaks, so that "\nNAME\n" finds a whole line. -->
+      <xsl:variable name="list" select="concat($nl, $run:pages, $nl)"/>
+      <xsl:choose>
+        <xsl:when test="$dir != '' and contains($list, concat($nl, $dir, $file, $nl))">
+          <xsl:value-of select="concat($dir, $file)"/>
+        </xsl:when>
+        <xsl:when test="contains($list, concat($nl, $file, $nl))">
+          <xsl:value-of select="$file"/>
+        </xsl:when>
+        <xsl:when test="contains($list, concat('/', $file, $nl))">
+          <xsl:call-template name="last-line">
+            <xsl:with-param name="s" select="substring-before($list, concat('/', $file, $nl))"/>
+          </xsl:call-template>
+          <xsl:value-of select="concat('/', $file)"/>
+        </xsl:when>
+      </xsl:choose>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The text after the last line break of $s, looked for in a growing
+       tail of $s so that a long list is not walked line by line. -->
+  <xsl:template name="last-line">
+    <xsl:param name="s"/>
+    <xsl:param name="n" select="256"/>
+    <xsl:variable name="tail" select="substring($s, string-length($s) - $n + 1)"/>
+    <xsl:choose>
+      <xsl:when test="contains($tail, $nl) or string-length($tail) &gt;= string-length($s)">
+        <xsl:call-template name="after-last"><xsl:with-param name="s" select="$tail"/><xsl:with-param name="sep" select="$nl"/></xsl:call-template>
       </xsl:when>
       <xsl:otherwise>
-        <xsl:call-template name="lines"><xsl:with-param name="s" select="."/></xsl:call-template>
+        <xsl:call-template name="last-line"><xsl:with-param name="s" select="$s"/><xsl:with-param name="n" select="$n * 4"/></xsl:call-template>
       </xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
-  <!-- Doc text comes re-indented, one source line per line. Keep the line
-       breaks (the block uses white-space: pre-line), trim each line, drop
-       blank lines at either end and fold inner runs of them into one. -->
+  <!-- The href of a page of the run (a path relative to the root), as seen
+       from this page. -->
+  <xsl:template name="href-to">
+    <xsl:param name="path"/>
+    <xsl:choose>
+      <xsl:when test="$dir != '' and starts-with($path, $dir)"><xsl:value-of select="substring($path, string-length($dir) + 1)"/></xsl:when>
+      <xsl:otherwise><xsl:value-of select="concat($up, $path)"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A cref: "TFoo", "TFoo.Bar", "Unit.TFoo.Bar", "T:Unit.TFoo",
+       "M:TFoo.Bar(System.Integer)", "TList{T}". Linked to its anchor on this
+       page, else to the page of the longest leading unit name the run has;
+       else shown as code. -->
+  <xsl:template name="cref">
+    <xsl:param name="cref"/>
+    <xsl:param name="label"/>
+    <xsl:variable name="c0" select="normalize-space($cref)"/>
+    <xsl:variable name="c1">
+      <xsl:choose>
+        <xsl:when test="substring($c0, 2, 1) = ':'"><xsl:value-of select="substring($c0, 3)"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$c0"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="name">
+      <xsl:choose>
+        <xsl:when test="contains($c1, '(')"><xsl:value-of select="substring-before($c1, '(')"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$c1"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="shown">
+      <xsl:choose>
+        <xsl:when test="normalize-space($label) != ''"><xsl:value-of select="normalize-space($label)"/></xsl:when>
+        <xsl:otherwise><code><xsl:call-template name="breakable"><xsl:with-param name="s" select="translate($c1, '{}', '&lt;&gt;')"/></xsl:call-template></code></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="key" select="translate($name, '&lt;&gt;{} ', '()()')"/>
+    <xsl:if test="$c0 != ''">
+    <xsl:variable name="local">
+      <xsl:call-template name="local-id"><xsl:with-param name="key" select="$key"/></xsl:call-template>
+      <xsl:if test="starts-with($key, concat($unit, '.'))">
+        <xsl:call-template name="local-id"><xsl:with-param name="key" select="substring-after($key, concat($unit, '.'))"/></xsl:call-template>
+      </xsl:if>
+    </xsl:variable>
+    <xsl:choose>
+      <xsl:when test="$local != ''">
+        <a class="ref" href="#{$local}"><xsl:copy-of select="$shown"/></a>
+      </xsl:when>
+      <xsl:when test="$name = $unit">
+        <a class="ref" href="#sec-top"><xsl:copy-of select="$shown"/></a>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="head">
+          <xsl:choose>
+            <xsl:when test="contains($name, '&lt;')"><xsl:value-of select="substring-before($name, '&lt;')"/></xsl:when>
+            <xsl:when test="contains($name, '{')"><xsl:value-of select="substring-before($name, '{')"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="$name"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:variable name="target">
+          <xsl:call-template name="cref-page"><xsl:with-param name="prefix" select="$head"/><xsl:with-param name="name" select="$name"/></xsl:call-template>
+        </xsl:variable>
+        <xsl:choose>
+          <xsl:when test="$target != ''"><a class="ref" href="{$target}"><xsl:copy-of select="$shown"/></a></xsl:when>
+          <xsl:otherwise><span class="ref" title="{$c0}"><xsl:copy-of select="$shown"/></span></xsl:otherwise>
+        </xsl:choose>
+      </xsl:otherwise>
+    </xsl:choose>
+    </xsl:if>
+    <xsl:if test="$c0 = ''"><xsl:value-of select="normalize-space($label)"/></xsl:if>
+  </xsl:template>
+
+  <!-- The anchor on this page of the declaration named $key (a dotted name
+       with "<" and "{" read as "("), or nothing. Overloads lead to the first.
+       Crefs are few, so this searches the file instead of keeping a key. -->
+  <xsl:template name="local-id">
+    <xsl:param name="key"/>
+    <xsl:variable name="last"><xsl:call-template name="after-last"><xsl:with-param name="s" select="$key"/><xsl:with-param name="sep" select="'.'"/></xsl:call-template></xsl:variable>
+    <xsl:variable name="owner" select="substring($key, 1, string-length($key) - string-length($last) - 1)"/>
+    <xsl:variable name="olast"><xsl:call-template name="after-last"><xsl:with-param name="s" select="$owner"/><xsl:with-param name="sep" select="'.'"/></xsl:call-template></xsl:variable>
+    <xsl:variable name="oowner" select="substring($owner, 1, string-length($owner) - string-length($olast) - 1)"/>
+    <xsl:variable name="owners" select="/namespace/*[$owner != ''][translate(@name, '&lt;&gt;{} ', '()()') = $owner]"/>
+    <xsl:variable name="outer" select="/namespace/*[$oowner != ''][translate(@name, '&lt;&gt;{} ', '()()') = $oowner]/members/*[@name = $olast]"/>
+    <xsl:variable name="hit"
+                  select="(/namespace/*[@name][not(self::contains)][translate(@name, '&lt;&gt;{} ', '()()') = $key]
+                           [not(self::const and key('enum-value', concat(@type, '|', @name)) and normalize-space(value) = @name)]
+                          | /namespace/enum/element[@name = $key]
+                          | $owners/members/*[@name = $last] | $outer/members/*[@name = $last]
+                          | ($owners | $outer)/*[@name = $last][self::field or self::procedure or self::function
+                             or self::constructor or self::destructor or self::property or self::event
+                             or self::const or self::element[parent::enum]])[1]"/>
+    <xsl:for-each select="$hit"><xsl:call-template name="id-of"/></xsl:for-each>
+  </xsl:template>
+
+  <!-- The href for cref $name whose leading unit name is $prefix or a
+       shorter dotted prefix of it; the rest becomes the anchor. -->
+  <xsl:template name="cref-page">
+    <xsl:param name="prefix"/>
+    <xsl:param name="name"/>
+    <xsl:if test="$linked and $prefix != '' and $prefix != $unit">
+      <xsl:variable name="p">
+        <xsl:call-template name="find-page"><xsl:with-param name="name" select="$prefix"/></xsl:call-template>
+      </xsl:variable>
+      <xsl:choose>
+        <xsl:when test="$p != ''">
+          <xsl:call-template name="href-to"><xsl:with-param name="path" select="$p"/></xsl:call-template>
+          <xsl:if test="string-length($name) &gt; string-length($prefix) + 1">
+            <xsl:value-of select="concat('#', translate(substring($name, string-length($prefix) + 2), '&lt;&gt;{} ', '()()'))"/>
+          </xsl:if>
+        </xsl:when>
+        <xsl:when test="contains($prefix, '.')">
+          <xsl:variable name="last">
+            <xsl:call-template name="after-last"><xsl:with-param name="s" select="$prefix"/><xsl:with-param name="sep" select="'.'"/></xsl:call-template>
+          </xsl:variable>
+          <xsl:call-template name="cref-page">
+            <xsl:with-param name="prefix" select="substring($prefix, 1, string-length($prefix) - string-length($last) - 1)"/>
+            <xsl:with-param name="name" select="$name"/>
+          </xsl:call-template>
+        </xsl:when>
+      </xsl:choose>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- ===================================================================
+       Doc comments
+       =================================================================== -->
+
+  <xsl:template match="devnotes" mode="doc">
+    <div class="doc">
+      <xsl:choose>
+        <xsl:when test="parent::retval"><xsl:attribute name="class">doc result</xsl:attribute><span class="label">Result</span></xsl:when>
+        <xsl:when test="parent::parameter"><span class="label"><xsl:value-of select="../@name"/></span></xsl:when>
+        <xsl:when test="parent::element"><span class="label">Element</span></xsl:when>
+      </xsl:choose>
+      <xsl:apply-templates mode="doc"/>
+    </div>
+  </xsl:template>
+
+  <xsl:template match="summary | remarks" mode="doc">
+    <div class="{local-name()}"><xsl:apply-templates mode="doc"/></div>
+  </xsl:template>
+
+  <xsl:template match="para | p" mode="doc">
+    <div class="para"><xsl:apply-templates mode="doc"/></div>
+  </xsl:template>
+
+  <xsl:template match="c" mode="doc">
+    <code><xsl:apply-templates mode="doc"/></code>
+  </xsl:template>
+
+  <xsl:template match="b | strong" mode="doc">
+    <strong><xsl:apply-templates mode="doc"/></strong>
+  </xsl:template>
+
+  <xsl:template match="i | em" mode="doc">
+    <em><xsl:apply-templates mode="doc"/></em>
+  </xsl:template>
+
+  <xsl:template match="br" mode="doc"><br/></xsl:template>
+
+  <xsl:template match="paramref[normalize-space(@name) = ''] | typeparamref[normalize-space(@name) = '']" mode="doc">
+    <xsl:apply-templates mode="doc"/>
+  </xsl:template>
+
+  <xsl:template match="paramref | typeparamref" mode="doc">
+    <code class="pref"><xsl:value-of select="normalize-space(@name)"/><xsl:apply-templates mode="doc"/></code>
+  </xsl:template>
+
+  <xsl:template match="code" mode="doc">
+    <pre><code><xsl:call-template name="code-lines"><xsl:with-param name="s" select="string(.)"/></xsl:call-template></code></pre>
+  </xsl:template>
+
+  <xsl:template match="see" mode="doc">
+    <xsl:choose>
+      <xsl:when test="@cref">
+        <xsl:call-template name="cref"><xsl:with-param name="cref" select="@cref"/><xsl:with-param name="label" select="string(.)"/></xsl:call-template>
+      </xsl:when>
+      <xsl:when test="starts-with(normalize-space(@href), 'https://') or starts-with(normalize-space(@href), 'http://')">
+        <a href="{normalize-space(@href)}">
+          <xsl:choose>
+            <xsl:when test="normalize-space(.) != ''"><xsl:apply-templates mode="doc"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="normalize-space(@href)"/></xsl:otherwise>
+          </xsl:choose>
+        </a>
+      </xsl:when>
+      <xsl:when test="@langword"><code><xsl:value-of select="@langword"/></code></xsl:when>
+      <xsl:otherwise><xsl:apply-templates mode="doc"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Runs of seealso, param, typeparam and exception become one list each,
+       at the place of the first of the run. -->
+  <xsl:template match="seealso" mode="doc">
+    <xsl:if test="not(preceding-sibling::*[1][self::seealso])">
+      <div class="seealso">
+        <span class="label">See also</span>
+        <xsl:for-each select=". | following-sibling::seealso[generate-id(preceding-sibling::*[not(self::seealso)][1]) = generate-id(current()/preceding-sibling::*[not(self::seealso)][1])]">
+          <xsl:choose>
+            <xsl:when test="@cref"><xsl:call-template name="cref"><xsl:with-param name="cref" select="@cref"/><xsl:with-param name="label" select="string(.)"/></xsl:call-template></xsl:when>
+            <xsl:otherwise><xsl:apply-templates mode="doc"/></xsl:otherwise>
+          </xsl:choose>
+          <xsl:if test="position() != last()">, </xsl:if>
+        </xsl:for-each>
+      </div>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="param | typeparam" mode="doc">
+    <xsl:variable name="kind" select="local-name()"/>
+    <xsl:if test="not(preceding-sibling::*[1][local-name() = $kind])">
+      <dl class="params">
+        <xsl:for-each select=". | following-sibling::*[local-name() = $kind][generate-id(preceding-sibling::*[local-name() != $kind][1]) = generate-id(current()/preceding-sibling::*[local-name() != $kind][1])]">
+          <dt><code class="pref"><xsl:value-of select="normalize-space(@name)"/></code></dt>
+          <dd><xsl:apply-templates mode="doc"/></dd>
+        </xsl:for-each>
+      </dl>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="exception" mode="doc">
+    <xsl:if test="not(preceding-sibling::*[1][self::exception])">
+      <div class="raises">
+        <span class="label">Raises</span>
+        <ul>
+          <xsl:for-each select=". | following-sibling::exception[generate-id(preceding-sibling::*[not(self::exception)][1]) = generate-id(current()/preceding-sibling::*[not(self::exception)][1])]">
+            <li>
+              <xsl:call-template name="cref"><xsl:with-param name="cref" select="@cref"/></xsl:call-template>
+              <xsl:if test="normalize-space(.) != ''"><xsl:text> </xsl:text><xsl:apply-templates mode="doc"/></xsl:if>
+            </li>
+          </xsl:for-each>
+        </ul>
+      </div>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template match="returns[not(normalize-space() or *)] | value[not(normalize-space() or *)]" mode="doc"/>
+
+  <xsl:template match="returns | value | example | note" mode="doc">
+    <div class="{local-name()}">
+      <span class="label">
+        <xsl:choose>
+          <xsl:when test="self::returns">Returns</xsl:when>
+          <xsl:when test="self::value">Value</xsl:when>
+          <xsl:when test="self::example">Example</xsl:when>
+          <xsl:otherwise>Note</xsl:otherwise>
+        </xsl:choose>
+      </span>
+      <xsl:apply-templates mode="doc"/>
+    </div>
+  </xsl:template>
+
+  <xsl:template match="list" mode="doc">
+    <xsl:choose>
+      <xsl:when test="@type = 'table'">
+        <table class="list">
+          <xsl:if test="listheader">
+            <thead>
+              <xsl:for-each select="listheader">
+                <tr><th><xsl:apply-templates select="term" mode="doc"/></th><th><xsl:apply-templates select="description" mode="doc"/></th></tr>
+              </xsl:for-each>
+            </thead>
+          </xsl:if>
+          <tbody>
+            <xsl:for-each select="item">
+              <tr>
+                <xsl:choose>
+                  <xsl:when test="term or description">
+                    <td><xsl:apply-templates select="term" mode="doc"/></td>
+                    <td><xsl:apply-templates select="description" mode="doc"/></td>
+                  </xsl:when>
+                  <xsl:otherwise><td colspan="2"><xsl:apply-templates mode="doc"/></td></xsl:otherwise>
+                </xsl:choose>
+              </tr>
+            </xsl:for-each>
+          </tbody>
+        </table>
+      </xsl:when>
+      <xsl:when test="@type = 'number'">
+        <ol class="list"><xsl:apply-templates select="listheader | item" mode="list-item"/></ol>
+      </xsl:when>
+      <xsl:otherwise>
+        <ul class="list"><xsl:apply-templates select="listheader | item" mode="list-item"/></ul>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template match="listheader | item" mode="list-item">
+    <li>
+      <xsl:if test="self::listheader"><xsl:attribute name="class">lh</xsl:attribute></xsl:if>
+      <xsl:choose>
+        <xsl:when test="term and description">
+          <strong><xsl:apply-templates select="term" mode="doc"/></strong>
+          <xsl:text> — </xsl:text>
+          <xsl:apply-templates select="description" mode="doc"/>
+        </xsl:when>
+        <xsl:otherwise><xsl:apply-templates mode="doc"/></xsl:otherwise>
+      </xsl:choose>
+    </li>
+  </xsl:template>
+
+  <xsl:template match="term | description" mode="doc">
+    <xsl:apply-templates mode="doc"/>
+  </xsl:template>
+
+  <!-- Any other tag stands for its text. -->
+  <xsl:template match="*" mode="doc">
+    <xsl:apply-templates mode="doc"/>
+  </xsl:template>
+
+  <!-- Text inside tags flows as prose: its white space collapses, and a
+       space at either end is kept so that the words around an inline tag
+       stay apart. Text straight under devnotes is the author's free text
+       (often with no tags at all, or several declarations' comments in a
+       row): its lines are kept. -->
+  <xsl:template match="text()" mode="doc">
+    <xsl:variable name="t" select="normalize-space(.)"/>
+    <xsl:choose>
+      <xsl:when test="$t = ''">
+        <xsl:if test="position() != 1 and position() != last()"><xsl:text> </xsl:text></xsl:if>
+      </xsl:when>
+      <xsl:otherwise>
+        <xsl:if test="position() != 1 and normalize-space(substring(., 1, 1)) = ''"><xsl:text> </xsl:text></xsl:if>
+        <xsl:choose>
+          <xsl:when test="parent::devnotes and contains(normalize-space(translate(translate(., ' &#9;&#13;', ''), '&#10;', ' ')), ' ')">
+            <span class="free"><xsl:call-template name="lines"><xsl:with-param name="s" select="."/></xsl:call-template></span>
+          </xsl:when>
+          <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
+        </xsl:choose>
+        <xsl:if test="position() != last() and normalize-space(substring(., string-length(.))) = ''"><xsl:text> </xsl:text></xsl:if>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- Free text keeps its lines (the span shows them with white-space:
+       pre-line): each line trimmed, blank lines at either end dropped, inner
+       runs of them folded into one. -->
   <xsl:template name="lines">
     <xsl:param name="s"/>
     <xsl:param name="started" select="false()"/>
@@ -799,87 +1568,376 @@
     </xsl:if>
   </xsl:template>
 
+  <!-- A code block keeps its lines and their relative indentation: the
+       indentation of its first line comes off every line, and blank lines
+       at either end are dropped. -->
+  <xsl:template name="code-lines">
+    <xsl:param name="s"/>
+    <xsl:param name="indent" select="-1"/>
+    <xsl:param name="pending" select="0"/>
+    <xsl:param name="started" select="false()"/>
+    <xsl:if test="string-length($s) &gt; 0">
+      <xsl:variable name="line" select="translate(substring-before(concat($s, $nl), $nl), '&#13;', '')"/>
+      <xsl:variable name="rest" select="substring-after($s, $nl)"/>
+      <xsl:choose>
+        <xsl:when test="normalize-space($line) = ''">
+          <xsl:call-template name="code-lines">
+            <xsl:with-param name="s" select="$rest"/>
+            <xsl:with-param name="indent" select="$indent"/>
+            <xsl:with-param name="pending" select="$pending + number($started)"/>
+            <xsl:with-param name="started" select="$started"/>
+          </xsl:call-template>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:variable name="lead" select="string-length(substring-before($line, substring(normalize-space($line), 1, 1)))"/>
+          <xsl:variable name="cut">
+            <xsl:choose>
+              <xsl:when test="$indent &lt; 0 or $lead &lt; $indent"><xsl:value-of select="$lead"/></xsl:when>
+              <xsl:otherwise><xsl:value-of select="$indent"/></xsl:otherwise>
+            </xsl:choose>
+          </xsl:variable>
+          <xsl:if test="$started"><xsl:value-of select="$nl"/></xsl:if>
+          <xsl:call-template name="repeat"><xsl:with-param name="s" select="$nl"/><xsl:with-param name="n" select="$pending"/></xsl:call-template>
+          <xsl:value-of select="substring($line, $cut + 1)"/>
+          <xsl:call-template name="code-lines">
+            <xsl:with-param name="s" select="$rest"/>
+            <xsl:with-param name="indent">
+              <xsl:choose>
+                <xsl:when test="$indent &lt; 0"><xsl:value-of select="$lead"/></xsl:when>
+                <xsl:otherwise><xsl:value-of select="$indent"/></xsl:otherwise>
+              </xsl:choose>
+            </xsl:with-param>
+            <xsl:with-param name="started" select="true()"/>
+          </xsl:call-template>
+        </xsl:otherwise>
+      </xsl:choose>
+    </xsl:if>
+  </xsl:template>
+
   <!-- ===================================================================
-       Style
+       String helpers
+       =================================================================== -->
+
+  <xsl:template name="after-last">
+    <xsl:param name="s"/>
+    <xsl:param name="sep"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, $sep)">
+        <xsl:call-template name="after-last"><xsl:with-param name="s" select="substring-after($s, $sep)"/><xsl:with-param name="sep" select="$sep"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A qualified or generic name with a line-break opportunity after each
+       "." and "<", so that a narrow column breaks it between its parts
+       rather than inside one. -->
+  <xsl:template name="breakable">
+    <xsl:param name="s"/>
+    <xsl:choose>
+      <xsl:when test="not(contains($s, '.') or contains($s, '&lt;'))"><xsl:value-of select="$s"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="dot" select="substring-before(concat($s, '.'), '.')"/>
+        <xsl:variable name="lt" select="substring-before(concat($s, '&lt;'), '&lt;')"/>
+        <xsl:variable name="head">
+          <xsl:choose>
+            <xsl:when test="string-length($dot) &lt; string-length($lt)"><xsl:value-of select="$dot"/></xsl:when>
+            <xsl:otherwise><xsl:value-of select="$lt"/></xsl:otherwise>
+          </xsl:choose>
+        </xsl:variable>
+        <xsl:value-of select="substring($s, 1, string-length($head) + 1)"/>
+        <!-- Written as text: the HTML serialiser would add an end tag. -->
+        <xsl:text disable-output-escaping="yes">&lt;wbr&gt;</xsl:text>
+        <xsl:call-template name="breakable"><xsl:with-param name="s" select="substring($s, string-length($head) + 2)"/></xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="repeat">
+    <xsl:param name="s"/>
+    <xsl:param name="n"/>
+    <xsl:if test="$n &gt; 0">
+      <xsl:value-of select="$s"/>
+      <xsl:call-template name="repeat"><xsl:with-param name="s" select="$s"/><xsl:with-param name="n" select="$n - 1"/></xsl:call-template>
+    </xsl:if>
+  </xsl:template>
+
+  <xsl:template name="replace">
+    <xsl:param name="s"/>
+    <xsl:param name="what"/>
+    <xsl:param name="by"/>
+    <xsl:choose>
+      <xsl:when test="contains($s, $what)">
+        <xsl:value-of select="concat(substring-before($s, $what), $by)"/>
+        <xsl:call-template name="replace"><xsl:with-param name="s" select="substring-after($s, $what)"/><xsl:with-param name="what" select="$what"/><xsl:with-param name="by" select="$by"/></xsl:call-template>
+      </xsl:when>
+      <xsl:otherwise><xsl:value-of select="$s"/></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- ===================================================================
+       Style and script
        =================================================================== -->
 
   <xsl:template name="css">
     <style>
-:root{--fg:#1d232b;--muted:#68707c;--bg:#fff;--panel:#f6f8fa;--line:#d9dee4;--accent:#2358a6;--kw:#7a3e9d;--val:#1f7a4d}
-@media (prefers-color-scheme:dark){:root{--fg:#e1e4e8;--muted:#98a1ad;--bg:#15181c;--panel:#1d2127;--line:#323841;--accent:#7fb0f5;--kw:#d19bf0;--val:#79d19f}}
+:root{--fg:#1d232b;--muted:#5f6873;--bg:#fff;--panel:#f4f6f8;--line:#d9dee4;--accent:#2358a6;--kw:#7a3e9d;--val:#1f7a4d;--hl:#fff3b8}
+@media (prefers-color-scheme:dark){:root{--fg:#e1e4e8;--muted:#98a1ad;--bg:#15181c;--panel:#1d2127;--line:#323841;--accent:#7fb0f5;--kw:#d19bf0;--val:#79d19f;--hl:#3b3520}}
 *{box-sizing:border-box}
+[hidden],.f-out,.hide-np .np{display:none!important}
 body{margin:0;color:var(--fg);background:var(--bg);font:15px/1.5 system-ui,-apple-system,"Segoe UI",Roboto,"Noto Sans","DejaVu Sans",sans-serif}
-header,nav.toc,main,footer{max-width:1200px;margin:0 auto;padding:0 24px}
-header{padding-top:28px;padding-bottom:12px;border-bottom:3px solid var(--accent)}
-header .what{margin:0;text-transform:uppercase;letter-spacing:.08em;font-size:12px;color:var(--muted)}
-h1{margin:2px 0 4px;font-size:30px;word-break:break-word}
+code,pre,.card h3,.chain,.alias,.names,.anc h4,.refdocs dt,ul.units,#run ul,.elements{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace}
+code,pre{font-size:13px}
+header,main,footer{max-width:1240px;padding:0 24px}
+.side{padding:12px 24px}
+header{padding-top:24px;padding-bottom:12px;border-bottom:3px solid var(--accent)}
+.project{margin:0 0 4px;font-weight:600;color:var(--accent)}
+.what{margin:0;text-transform:uppercase;letter-spacing:.08em;font-size:12px;color:var(--muted)}
+h1{margin:2px 0 4px;font-size:30px;overflow-wrap:anywhere}
 .meta{margin:0;color:var(--muted)}
 .meta b{color:var(--fg)}
-nav.toc{margin-top:16px}
-nav.toc h2{font-size:14px;text-transform:uppercase;letter-spacing:.06em;color:var(--muted);margin:0 0 6px}
-nav.toc ul{margin:0;padding:0;list-style:none;columns:2 320px}
-nav.toc li{break-inside:avoid;margin:0 0 6px}
-.toc-names{font-size:13px;line-height:1.7}
-.toc-names a{margin-right:.6em;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;white-space:nowrap}
 a{color:var(--accent);text-decoration:none}
 a:hover{text-decoration:underline}
+a.h{color:var(--muted);font:normal 13px system-ui,sans-serif;opacity:.7;padding:0 .2em}
+a.h:hover{opacity:1;color:var(--accent)}
+.tools{display:flex;flex-wrap:wrap;gap:6px 12px;align-items:center;margin-bottom:10px;font-size:13px}
+.tools input[type=search],.uq{flex:1 1 100%;width:100%;padding:6px 8px;font:inherit;font-size:14px;color:var(--fg);background:var(--bg);border:1px solid var(--line);border-radius:6px}
+.tools button{font:inherit;padding:3px 10px;color:var(--fg);background:var(--panel);border:1px solid var(--line);border-radius:6px;cursor:pointer}
+.tools button[aria-pressed=true]{background:var(--accent);border-color:var(--accent);color:var(--bg)}
+.side details{margin:0 0 10px}
+.side summary{cursor:pointer;font-size:13px;font-weight:600;text-transform:uppercase;letter-spacing:.06em;color:var(--muted);padding:2px 0}
+.side ul{margin:4px 0;padding:0;list-style:none}
+.side small{color:var(--muted)}
+#run ul{max-height:45vh;overflow:auto;font-size:13px;margin-top:6px}
+#run li{padding:1px 0;overflow-wrap:anywhere}
+#run li.dir{margin-top:6px;color:var(--muted);font-size:12px}
+#run a[aria-current]{font-weight:700;color:var(--fg)}
+.toc>details>ul>li{margin:0 0 6px}
+.names{font-size:13px;line-height:1.6;padding-left:10px!important;border-left:2px solid var(--line)}
+.names a{overflow-wrap:anywhere}
 section{margin:28px 0}
 h2{font-size:22px;border-bottom:1px solid var(--line);padding-bottom:4px}
-h2 small,nav small{color:var(--muted);font-weight:normal;font-size:14px}
+h2 small,h3 small{color:var(--muted);font-weight:normal;font-size:14px}
+h3.others{font-size:16px}
 .card{border:1px solid var(--line);border-radius:8px;padding:14px 16px;margin:18px 0;background:var(--bg)}
-.card h3{margin:0 0 6px;font-size:19px;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;word-break:break-word}
+.card h3{margin:0 0 6px;font-size:19px;overflow-wrap:anywhere}
 .nested .card{margin-left:18px;border-style:dashed}
-.chain,.alias{margin:4px 0;font-size:14px;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;word-break:break-word}
-.label{display:inline-block;min-width:0;margin-right:.6em;font:600 11px system-ui,sans-serif;text-transform:uppercase;letter-spacing:.05em;color:var(--muted)}
+.chain,.alias{margin:4px 0;font-size:14px;overflow-wrap:anywhere}
+.label{display:inline-block;margin-right:.6em;font:600 11px system-ui,sans-serif;text-transform:uppercase;letter-spacing:.05em;color:var(--muted)}
 table{width:100%;border-collapse:collapse;margin:10px 0;font-size:14px}
+table.members,table.decls{table-layout:fixed}
 th{text-align:left;font-size:12px;text-transform:uppercase;letter-spacing:.04em;color:var(--muted);border-bottom:2px solid var(--line);padding:4px 8px}
-td{vertical-align:top;border-bottom:1px solid var(--line);padding:5px 8px}
+td{vertical-align:top;border-bottom:1px solid var(--line);padding:5px 8px;overflow-wrap:anywhere}
 tbody tr:hover{background:var(--panel)}
-td.kind{white-space:nowrap;color:var(--muted);width:1%}
-table.members td:nth-child(2){width:1%}
-code{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:13px;word-break:break-word}
-table.decls td.sig{min-width:320px}
+:target,tr:target{background:var(--hl)}
+td.kind{color:var(--muted);overflow-wrap:normal}
+table.members th:nth-child(1){width:112px}
+table.members th:nth-child(2){width:92px}
+table.members th:nth-child(3){width:52%}
+table.decls th:nth-child(1){width:25%}
+table.decls th:nth-child(2){width:14%}
+table.vars th:nth-child(2){width:34%}
 .kw{color:var(--kw)}
 .name{font-weight:600}
-.val{color:var(--val)}
-td.value code{color:var(--val)}
+.val,td.value code{color:var(--val)}
 .dir{color:var(--muted);font-style:italic}
 .where{display:block;font-size:11px;color:var(--muted)}
-.vis{display:inline-block;padding:0 6px;border-radius:9px;font-size:11px;line-height:18px;white-space:nowrap;background:var(--panel);border:1px solid var(--line);color:var(--muted)}
+.where a{color:inherit;text-decoration:underline dotted}
+.vis{display:inline-block;padding:0 6px;border-radius:9px;font:11px/18px system-ui,sans-serif;white-space:nowrap;background:var(--panel);border:1px solid var(--line);color:var(--muted)}
 .vis-public{color:#1f7a4d;border-color:#9fd3b6}
 .vis-published{color:#2358a6;border-color:#a6c3ec}
-.vis-protected{color:#9a6700;border-color:#e6cf8f}
+.vis-protected,.vis-strict-protected{color:#9a6700;border-color:#e6cf8f}
 .vis-private,.vis-class-private,.vis-strict-private{color:#9e3a3a;border-color:#e2b0b0}
-.doc{white-space:pre-line;margin:2px 0;overflow-wrap:anywhere}
-.doc .doc{margin-top:4px}
-td > .doc + .doc{margin-top:6px}
+.doc{margin:2px 0;overflow-wrap:anywhere}
+.doc+.doc{margin-top:6px}
 .doc.result{font-size:12px;color:var(--muted)}
-table.members,table.decls{table-layout:fixed}
-table.decls th:nth-child(1){width:26%}
-table.decls th:nth-child(2){width:13%}
-table.vars th:nth-child(2){width:34%}
-code.name{word-break:normal;overflow-wrap:anywhere}
-table.members th:nth-child(1){width:11%}
-table.members th:nth-child(2){width:10%}
-table.members th:nth-child(3){width:44%}
-.summary{margin:0 0 2px}
-.param,.tag{margin:2px 0 0 0}
-.pname{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:13px;font-weight:600;margin-right:.4em}
-.card > .doc{margin:8px 0;padding:6px 10px;background:var(--panel);border-radius:6px}
+.free{white-space:pre-line}
+.summary,.remarks,.para,.returns,.value,.example,.note,.seealso,.raises{margin:0 0 4px}
+.note{border-left:3px solid var(--accent);padding:2px 8px;background:var(--panel)}
+.doc pre{margin:6px 0;padding:8px 10px;background:var(--bg);border:1px solid var(--line);border-radius:6px;overflow-x:auto;white-space:pre}
+.doc code.pref,.doc .ref code{font-weight:600}
+dl.params{margin:4px 0;display:grid;grid-template-columns:auto 1fr;gap:0 10px}
+dl.params dt,dl.params dd{margin:0}
+.raises ul,.doc ul,.doc ol{margin:2px 0;padding-left:20px}
+table.list{font-size:13px;margin:6px 0}
+li.lh{list-style:none;font-weight:600}
+.card>.doc{margin:8px 0;padding:6px 10px;background:var(--panel);border-radius:6px}
 details.inherited{margin-top:10px;border-top:1px dashed var(--line);padding-top:6px;font-size:13px}
 details.inherited summary{cursor:pointer;color:var(--muted)}
-.anc h4{margin:10px 0 2px;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:14px}
+.anc h4{margin:10px 0 2px;font-size:14px}
 .anc h4 small{color:var(--muted);font-weight:normal}
-.refs{margin:2px 0;line-height:1.6}
+.refs{margin:2px 0;line-height:1.6;overflow-wrap:anywhere}
 .refdocs{margin:4px 0 0 12px}
-.refdocs dt{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-weight:600}
+.refdocs dt{font-weight:600}
 .refdocs dd{margin:0 0 4px 16px}
-ul.units{columns:4 250px;overflow-wrap:anywhere;padding-left:18px;font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:13px}
-.elements{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-size:12px;color:var(--muted)}
+ul.units{columns:4 220px;overflow-wrap:anywhere;padding-left:18px;font-size:13px}
+ul.index{padding-left:18px;overflow-wrap:anywhere}
+ul.index li{margin:0 0 6px}
+a.unit{font:600 14px ui-monospace,"DejaVu Sans Mono",Consolas,monospace}
+.gist{display:block;color:var(--muted);font-size:14px}
+.elements{font-size:12px;color:var(--muted)}
 .muted{color:var(--muted)}
 .empty{color:var(--muted);font-style:italic}
 footer{margin-top:40px;padding-top:10px;padding-bottom:30px;border-top:1px solid var(--line);font-size:12px;color:var(--muted)}
+@media (min-width:1000px){
+body{display:grid;grid-template-columns:300px minmax(0,1fr);grid-template-areas:"side head" "side main" "side foot";align-items:start}
+header{grid-area:head}main{grid-area:main}footer{grid-area:foot}
+.side{grid-area:side;grid-row:1/4;position:sticky;top:0;height:100vh;overflow:auto;border-right:1px solid var(--line);padding-top:20px}
+}
+@media (max-width:700px){
+header,main,footer,.side{padding-left:12px;padding-right:12px}
+h1{font-size:24px}
+table.members,table.decls,table.members>tbody,table.decls>tbody,table.members>tbody>tr,table.decls>tbody>tr,table.members>tbody>tr>td,table.decls>tbody>tr>td{display:block;width:auto}
+table.members>thead,table.decls>thead{display:none}
+table.members>tbody>tr,table.decls>tbody>tr{border:1px solid var(--line);border-radius:6px;padding:6px 10px;margin:8px 0}
+table.members>tbody>tr>td,table.decls>tbody>tr>td{border:0;padding:2px 0}
+table.members td.kind,table.members td.vis-cell,table.decls td.kind{display:inline-block;margin-right:8px;font-size:12px}
+.card{padding:10px 12px}
+.nested .card{margin-left:6px}
+dl.params{display:block}
+dl.params dd{margin:0 0 4px 12px}
+}
+@media print{
+.side,a.h,#run{display:none!important}
+body{display:block}
+header,main,footer{max-width:none}
+.f-out,.hide-np .np{display:revert!important}
+a{color:inherit}
+.card{break-inside:avoid-page}
+}
     </style>
+  </xsl:template>
+
+  <xsl:template name="script">
+    <script>
+(function () {
+  "use strict";
+  var d = document, b = d.body;
+  function all(sel, root) { return Array.prototype.slice.call((root || d).querySelectorAll(sel)); }
+  function low(s) { return (s || "").toLowerCase(); }
+  function nameOf(el) { var n = el.querySelector(".name"); return low(n ? n.textContent : el.textContent); }
+  var wide = window.matchMedia &amp;&amp; window.matchMedia("(min-width: 1000px)").matches;
+
+  <!-- The run's units, from the list of pages the page carries. -->
+  var run = d.getElementById("run");
+  if (run) {
+    var me = run.getAttribute("data-page") || "", cut = me.lastIndexOf("/") + 1,
+        dir = me.slice(0, cut), up = dir.replace(/[^\/]+\//g, "../"),
+        dot = me.lastIndexOf("."), ext = dot >= cut ? me.slice(dot) : "",
+        list = d.createElement("ul"), units = [];
+    var data = d.getElementById("run-pages");
+    (data.getAttribute("data-pages") || data.textContent).split("\n").forEach(function (p) {
+      if (!p) return;
+      var s = p.lastIndexOf("/") + 1, f = p.slice(s);
+      if (ext &amp;&amp; f.slice(-ext.length) === ext) f = f.slice(0, -ext.length);
+      units.push({ path: p, name: f, dir: p.slice(0, s), key: low(f) });
+    });
+    <!-- Grouped by folder (the root's first), A-Z inside each. -->
+    units.sort(function (x, y) {
+      return x.dir !== y.dir ? (x.dir &lt; y.dir ? -1 : 1) : x.key &lt; y.key ? -1 : x.key > y.key ? 1 : 0;
+    });
+    var frag = d.createDocumentFragment(), folder = "";
+    units.forEach(function (u) {
+      if (u.dir !== folder) {
+        folder = u.dir;
+        var head = d.createElement("li");
+        head.className = "dir";
+        head.textContent = folder;
+        frag.appendChild(head);
+      }
+      var li = d.createElement("li"), a = d.createElement("a"),
+          rel = dir &amp;&amp; u.path.indexOf(dir) === 0 ? u.path.slice(dir.length) : up + u.path;
+      a.setAttribute("href", rel.split("/").map(encodeURIComponent).join("/"));
+      a.textContent = u.name;
+      if (u.path === me) a.setAttribute("aria-current", "page");
+      li.appendChild(a);
+      frag.appendChild(li);
+    });
+    list.appendChild(frag);
+    run.querySelector("details").appendChild(list);
+    run.querySelector("summary").textContent = "Units (" + units.length + ")";
+    if (wide) run.querySelector("details").open = true;
+    var uq = run.querySelector(".uq");
+    uq.addEventListener("input", function () {
+      var q = low(uq.value.trim());
+      all("li", list).forEach(function (li) { li.hidden = !!q &amp;&amp; (li.className === "dir" || low(li.textContent).indexOf(q) &lt; 0); });
+    });
+  }
+
+  <!-- A "#" link on every row that has an anchor. -->
+  all("main tr[id]").forEach(function (r) {
+    var a = d.createElement("a"), cell = r.querySelector("td.sig") || r.cells[0];
+    a.className = "h";
+    a.setAttribute("href", "#" + r.id);
+    a.textContent = "#";
+    cell.insertBefore(a, cell.querySelector(".where"));
+  });
+
+  var tools = d.querySelector(".tools");
+  if (!tools) return;
+  tools.hidden = false;
+  var toc = d.querySelector(".toc details");
+  if (toc &amp;&amp; !wide) toc.open = false;
+
+  <!-- Private and protected members: shown unless switched off. -->
+  var np = d.getElementById("np");
+  np.addEventListener("change", function () { b.classList.toggle("hide-np", !np.checked); });
+
+  <!-- The filter narrows the contents and the members to names that contain what was typed; a type whose own name matches keeps all its members. -->
+  var q = d.getElementById("q"),
+      rows = all("table.members > tbody > tr, table.decls > tbody > tr"),
+      cards = all("article.card").reverse(),
+      sections = all("main > section"),
+      tocNames = all(".toc .names > li");
+  cards.forEach(function (c) {
+    c.vName = low(c.querySelector("h3 .name").textContent);
+    c.vRows = [];
+    c.vNested = all(".nested > article.card", c);
+  });
+  rows.forEach(function (r) {
+    r.vName = nameOf(r);
+    var c = r.parentNode.parentNode.closest("article.card");
+    if (c) c.vRows.push(r);
+  });
+  function filter() {
+    var s = low(q.value.trim());
+    rows.forEach(function (r) { r.vHit = !s || r.vName.indexOf(s) >= 0; });
+    cards.forEach(function (c) {
+      var own = !s || c.vName.indexOf(s) >= 0, any = own;
+      c.vRows.forEach(function (r) { if (own) r.vHit = true; any = any || r.vHit; });
+      c.vNested.forEach(function (n) { any = any || !n.classList.contains("f-out"); });
+      c.classList.toggle("f-out", !any);
+    });
+    rows.forEach(function (r) { r.classList.toggle("f-out", !r.vHit); });
+    sections.forEach(function (sec) {
+      if (sec.id === "sec-overview" || sec.id === "sec-units") return;
+      sec.classList.toggle("f-out", !!s &amp;&amp; !sec.querySelector("article.card:not(.f-out), tbody > tr:not(.f-out)"));
+    });
+    tocNames.forEach(function (li) { li.classList.toggle("f-out", !!s &amp;&amp; low(li.textContent).indexOf(s) &lt; 0); });
+  }
+  var timer = 0;
+  q.addEventListener("input", function () { clearTimeout(timer); timer = setTimeout(filter, rows.length > 2000 ? 120 : 0); });
+
+  <!-- A-Z: contents, members and unit lists sorted by name; off again, back to declaration order. -->
+  var az = d.getElementById("az"),
+      lists = all(".toc .names, table.members > tbody, table.decls > tbody, ul.index, ul.units"),
+      order = lists.map(function (l) { return Array.prototype.slice.call(l.children); });
+  az.addEventListener("click", function () {
+    var on = az.getAttribute("aria-pressed") !== "true";
+    az.setAttribute("aria-pressed", String(on));
+    lists.forEach(function (l, i) {
+      var kids = order[i].slice();
+      if (on) {
+        var keys = kids.map(function (k) { return k.tagName === "TR" ? k.vName : low(k.textContent); });
+        kids = kids.map(function (k, j) { return [keys[j], j, k]; })
+                   .sort(function (x, y) { return x[0] &lt; y[0] ? -1 : x[0] > y[0] ? 1 : x[1] - y[1]; })
+                   .map(function (x) { return x[2]; });
+      }
+      kids.forEach(function (k) { l.appendChild(k); });
+    });
+  });
+})();
+    </script>
   </xsl:template>
 
 </xsl:stylesheet>

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Converts the real compiler files and the sample with the shipped
+# stylesheet and checks the pages in headless Chromium: no script errors,
+# every link lands on a page and an anchor that exist, nothing wider than a
+# 390 px phone screen, the filter box hides members that do not match. Also
+# runs tidy over the pages for URIs and ids it would reject.
+#
+#   scripts/browser-check.sh [BUILD_DIR]     (default: build, already built)
+#
+# Installs chromium, nodejs, npm, xsltproc and tidy with apt-get when they
+# are missing, and the page driver from the npm registry into
+# BUILD_DIR/browser-check. Screenshots land in BUILD_DIR/browser-check/shots.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+build="${1:-build}"
+work="$root/$build/browser-check"
+style="$root/examples/xmldoc.xsl"
+corpus="${VELTRANE_CORPUS_DIR:-}"
+if [ -z "$corpus" ]; then
+  for candidate in "$root/../shared/corpus/delphi-xmldoc/files" /work/shared/corpus/delphi-xmldoc/files; do
+    if [ -d "$candidate" ]; then corpus="$candidate"; break; fi
+  done
+fi
+
+missing=()
+for pair in chromium:chromium node:nodejs npm:npm xsltproc:xsltproc xmllint:libxml2-utils tidy:tidy; do
+  command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+rm -rf "$work/sites" "$work/shots"
+mkdir -p "$work/sites"
+cp tests/browser/package.json tests/browser/package-lock.json tests/browser/check.mjs "$work/"
+(cd "$work" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+# The sources: the sample (with its sub-folder), the site tests' fixtures
+# and, when it is on this machine, the real corpus.
+src="$work/sites/src"
+mkdir -p "$src"
+cp -r examples "$src/sample"
+cp -r tests/site/fixtures "$src/fixtures"
+if [ -n "$corpus" ]; then
+  cp -r "$corpus" "$src/corpus"
+  chmod -R u+w "$src/corpus"
+fi
+
+# 1. What the program writes today: every source into one folder (/o), and
+#    beside the sources.
+mkdir -p "$work/sites/program-o"
+"$build/veltrane" "$src/*.xml" /t "$style" /o "$work/sites/program-o" /b
+cp -r "$src" "$work/sites/program-beside"
+"$build/veltrane" "$work/sites/program-beside/*.xml" /t "$style" /b
+
+# 2. The pages with the run's parameters, as the program hands them over:
+#    pages relative to the root, one per line. FLAT puts every page in OUT.
+render_site() {  # SOURCE_DIR OUT flat|tree
+  local from="$1" out="$2" layout="$3" f p pages=""
+  local -a files=()
+  while IFS= read -r f; do
+    xmllint --noout "$from/$f" 2>/dev/null && files+=("$f")
+  done < <(cd "$from" && find . -name '*.xml' | sed 's|^\./||' | sort)
+  page_of() { if [ "$layout" = flat ]; then basename "${1%.xml}.html"; else echo "${1%.xml}.html"; fi; }
+  for f in "${files[@]}"; do pages+="$(page_of "$f")"$'\n'; done
+  pages="${pages%$'\n'}"
+  for f in "${files[@]}"; do
+    p="$(page_of "$f")"
+    mkdir -p "$out/$(dirname "$p")"
+    # (A contained unit's source that is not beside the index is reported
+    # by document() and left out of the index; that is not an error.)
+    xsltproc --nonet --stringparam '{urn:veltrane:run}pages' "$pages" \
+             --stringparam '{urn:veltrane:run}page' "$p" "$style" "$from/$f" > "$out/$p" 2>/dev/null ||
+      { echo "xsltproc failed on $from/$f"; return 1; }
+  done
+}
+render_site "$src" "$work/sites/linked-flat" flat
+render_site "$src" "$work/sites/linked-tree" tree
+
+# tidy: no URI it would have to escape, no id defined twice.
+tidy_problems=$(find "$work/sites" -name '*.html' -print0 |
+  xargs -0 -n 20 tidy -e -q 2>&1 | grep -iE 'URI|anchor .* already defined|not a valid id' || true)
+if [ -n "$tidy_problems" ]; then
+  echo "$tidy_problems" | head -20
+  echo "tidy: $(echo "$tidy_problems" | wc -l) problems with URIs or ids"
+  tidy_failed=1
+else
+  tidy_failed=0
+fi
+
+shots=()
+for name in Greenhouse Climate.SensorBus Climate.Storage.ReadingLog Shapes.Core LifeGL UChild SynPdf; do
+  shots+=(--shot "$name")
+done
+status=0
+# Links and script errors on every site; the phone width and the filter on
+# the pages with the run's parameters (the others differ only in links).
+(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" \
+   --links-only "$work/sites/program-o" --links-only "$work/sites/program-beside" \
+   "$work/sites/linked-flat" "$work/sites/linked-tree") || status=$?
+[ "$tidy_failed" -eq 0 ] || status=1
+exit "$status"

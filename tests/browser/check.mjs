@@ -1,0 +1,188 @@
+// Opens every page of one or more converted sites in headless Chromium and
+// checks what a reader meets: no script errors, every link lands on a page
+// and an anchor that exist, nothing wider than a 390 px phone screen, and a
+// filter box that hides members whose names do not match.
+//
+//   node check.mjs [--shots DIR] [--shot NAME]... [--links-only SITE]... SITE...
+//
+// SITE is a folder of pages (searched recursively); a site after
+// --links-only gets only the script-error and link checks. --shot names a page
+// (file name without folder) to photograph at desktop and phone width into
+// --shots. Prints one line per failure and ends with "N passed, N failed".
+import { chromium } from "playwright-core";
+import { mkdtempSync, readdirSync, statSync, rmSync, mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve, basename } from "node:path";
+import { pathToFileURL, fileURLToPath } from "node:url";
+
+const args = process.argv.slice(2);
+const sites = [];
+const linksOnly = new Set();
+const shotNames = new Set();
+let shotDir = "";
+for (let i = 0; i < args.length; ++i) {
+  if (args[i] === "--shots") shotDir = resolve(args[++i]);
+  else if (args[i] === "--shot") shotNames.add(args[++i]);
+  else if (args[i] === "--links-only") { const site = resolve(args[++i]); sites.push(site); linksOnly.add(site); }
+  else sites.push(resolve(args[i]));
+}
+if (sites.length === 0) {
+  console.error("usage: node check.mjs [--shots DIR] [--shot NAME]... SITE...");
+  process.exit(2);
+}
+
+function pagesBelow(dir) {
+  const found = [];
+  for (const entry of readdirSync(dir)) {
+    const path = join(dir, entry);
+    if (statSync(path).isDirectory()) found.push(...pagesBelow(path));
+    else if (/\.html?$/.test(entry)) found.push(path);
+  }
+  return found.sort();
+}
+
+let passed = 0;
+let failed = 0;
+function check(ok, what) {
+  if (ok) ++passed;
+  else { ++failed; console.log("FAIL " + what); }
+}
+
+const DESKTOP = { width: 1280, height: 900 };
+const PHONE = { width: 390, height: 844 };
+
+const profile = mkdtempSync(join(tmpdir(), "veltrane-chromium-"));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+  viewport: DESKTOP,
+});
+
+try {
+  const page = context.pages()[0] || await context.newPage();
+  let errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+
+  // First pass, at desktop width: script errors, the anchors each page has
+  // and the links it makes (after its script has built the navigation).
+  const anchors = new Map();  // page path -> Set of ids
+  const links = [];           // { from, href, url }
+  const all = sites.flatMap(pagesBelow);
+  const full = sites.filter((s) => !linksOnly.has(s)).flatMap(pagesBelow);
+  for (const file of all) {
+    errors = [];
+    await page.setViewportSize(DESKTOP);
+    await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+    const seen = await page.evaluate(() => ({
+      ids: Array.from(document.querySelectorAll("[id]"), (e) => e.id),
+      links: Array.from(document.querySelectorAll("a[href]"), (a) => ({ href: a.getAttribute("href"), url: a.href })),
+      units: document.querySelectorAll("#run li").length,
+    }));
+    check(errors.length === 0, `${file}: script errors: ${errors.join(" | ")}`);
+    anchors.set(file, new Set(seen.ids));
+    const dupes = seen.ids.filter((id, i) => seen.ids.indexOf(id) !== i);
+    check(dupes.length === 0, `${file}: ids used twice: ${[...new Set(dupes)].slice(0, 5).join(", ")}`);
+    for (const l of seen.links) links.push({ from: file, ...l });
+  }
+
+  // Every link: a page that exists and, with a fragment, an id on it.
+  // Links out of the site (the source-link pattern) are not followed.
+  let external = 0;
+  for (const l of links) {
+    const url = new URL(l.url);
+    if (url.protocol !== "file:") { ++external; continue; }
+    const target = fileURLToPath(url);
+    const ids = anchors.get(target);
+    if (!ids) { check(false, `${l.from}: link to a missing page: ${l.href}`); continue; }
+    const fragment = decodeURIComponent(url.hash.slice(1));
+    check(fragment === "" || ids.has(fragment), `${l.from}: link to a missing anchor: ${l.href}`);
+  }
+
+  // At phone width nothing is wider than the screen.
+  await page.setViewportSize(PHONE);
+  for (const file of full) {
+    await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+    const width = await page.evaluate(() => ({
+      doc: document.documentElement.scrollWidth, win: window.innerWidth,
+      widest: Array.from(document.querySelectorAll("body *"))
+        .filter((e) => e.getBoundingClientRect().right > window.innerWidth + 1)
+        .slice(0, 3).map((e) => e.tagName + (e.id ? "#" + e.id : "") + (e.className ? "." + e.className : "")),
+    }));
+    check(width.doc <= width.win, `${file}: ${width.doc} px wide at ${width.win} px (${width.widest.join(", ")})`);
+  }
+
+  // The filter box: typing the name of one member hides a member whose
+  // name does not match; clearing it shows everything again.
+  await page.setViewportSize(DESKTOP);
+  let filterPages = 0;
+  for (const file of full) {
+    await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+    const pick = await page.evaluate(() => {
+      const rows = Array.from(document.querySelectorAll("table.members > tbody > tr[id], table.decls > tbody > tr[id]"));
+      const name = (e) => (e && e.querySelector(".name") ? e.querySelector(".name").textContent : "").toLowerCase();
+      for (const a of rows) {
+        const q = name(a);
+        if (q.length < 3) continue;
+        const b = rows.find((r) => !name(r).includes(q) && !name(r.closest("article.card")).includes(q)
+                                  && !name(r.parentNode.closest("article.card")).includes(q));
+        if (b) return { query: q, keep: a.id, hide: b.id };
+      }
+      return null;
+    });
+    if (!pick) continue;
+    ++filterPages;
+    const shown = (id) => page.evaluate((i) => { const e = document.getElementById(i); return !!e && e.getClientRects().length > 0; }, id);
+    check(await shown(pick.hide), `${file}: ${pick.hide} hidden before any filter`);
+    await page.fill("#q", pick.query);
+    await page.waitForTimeout(150);
+    check(await shown(pick.keep), `${file}: filter "${pick.query}" hides the matching ${pick.keep}`);
+    check(!(await shown(pick.hide)), `${file}: filter "${pick.query}" leaves ${pick.hide} shown`);
+    await page.fill("#q", "");
+    await page.waitForTimeout(150);
+    check(await shown(pick.hide), `${file}: ${pick.hide} stays hidden after the filter is cleared`);
+  }
+  check(filterPages > 0, "no page had members to filter");
+
+  // Screenshots for a person to look at.
+  if (shotDir && shotNames.size) {
+    mkdirSync(shotDir, { recursive: true });
+    const shot = new Set();
+    for (const file of full.filter((f) => shotNames.has(basename(f).replace(/\.html?$/, "")))) {
+      const name = basename(file).replace(/\.html?$/, "");
+      if (shot.has(name)) continue;  // the same page from the next site
+      shot.add(name);
+      for (const [label, size] of [["desktop", DESKTOP], ["phone", PHONE]]) {
+        await page.setViewportSize(size);
+        await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+        await page.screenshot({ path: join(shotDir, `${name}-${label}.png`) });
+        const card = await page.$("article.card");
+        if (card) {
+          await card.scrollIntoViewIfNeeded();
+          await page.screenshot({ path: join(shotDir, `${name}-${label}-card.png`) });
+        }
+      }
+      // Dark mode, and the page as printed (no navigation, no filter box).
+      await page.setViewportSize(DESKTOP);
+      await page.emulateMedia({ colorScheme: "dark" });
+      await page.goto(pathToFileURL(file).href, { waitUntil: "load" });
+      await page.screenshot({ path: join(shotDir, `${name}-dark.png`) });
+      await page.emulateMedia({ colorScheme: "light", media: "print" });
+      await page.screenshot({ path: join(shotDir, `${name}-print.png`) });
+      const printed = await page.evaluate(() =>
+        ["#run", ".tools", ".toc"].map((s) => document.querySelector(s))
+          .filter((e) => e && e.getClientRects().length > 0).length);
+      check(printed === 0, `${file}: navigation or filter box shown in print`);
+      await page.emulateMedia({ media: "screen" });
+    }
+  }
+  console.log(`browser check: ${all.length} pages, ${links.length} links (${external} out of the site not followed), ` +
+              `filter tried on ${filterPages} pages`);
+} finally {
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
