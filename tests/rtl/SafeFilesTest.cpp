@@ -150,8 +150,12 @@ TEST(RewriteFile, AnotherUsersFileKeepsOwnerGroupSpecialBitsAndAcl) {
   EXPECT_EQ(st.st_mode & 07000, 02000u);
   EXPECT_NE(st.st_ino, inode);  // replaced, not written in place
   if (!hasAcl || !hasXattr) std::cout << "ACL or extended attributes not supported here\n";
-  if (hasAcl) EXPECT_EQ(XattrOf(file, "system.posix_acl_access").size(), acl.size());
-  if (hasXattr) EXPECT_EQ(XattrOf(file, "user.origin"), "compiler");
+  if (hasAcl) {
+    EXPECT_EQ(XattrOf(file, "system.posix_acl_access").size(), acl.size());
+  }
+  if (hasXattr) {
+    EXPECT_EQ(XattrOf(file, "user.origin"), "compiler");
+  }
 }
 
 TEST(RewriteFile, RefusesFilesThatMayNotBeWrittenAndLeavesThemWhole) {
