@@ -39,16 +39,28 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md
               ${VELTRANE_DOC_BUILD_DIR}/changelog.gz
         DESTINATION ${VELTRANE_DOCDIR})
 
+# The hardening that Debian's own packages get from dpkg-buildflags: checked
+# libc calls where the compiler knows the buffer sizes (this needs an
+# optimised build), and relocations bound at start and then made read-only.
+target_compile_options(veltrane_core PUBLIC
+  "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+target_link_options(veltrane PRIVATE "LINKER:-z,relro,-z,now")
+
 set(CPACK_PACKAGE_NAME veltrane)
 set(CPACK_PACKAGE_VENDOR "Veltrane team")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Delphi XML documentation into HTML pages")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Veltrane turns the XML documentation files that the Delphi compiler writes \
-(one per unit) into HTML pages by applying an XSLT 1.0 stylesheet, each \
-file's own or one given for the whole run. It walks a folder tree for the \
-files that match a mask, reports each conversion and ends with a summary line. \
-A stylesheet for a documentation site is included.")
+# One line each: CPack puts them into the package's description as they are,
+# and Debian keeps such lines under 80 characters.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Veltrane turns the XML documentation files that the Delphi compiler writes"
+  "(one per unit, with \"Generate XML documentation\" switched on) into HTML"
+  "pages by applying an XSLT 1.0 stylesheet: each file's own, or one given for"
+  "the whole run. It walks a folder tree for the files that match a mask,"
+  "reports each conversion and ends with a summary line; it can also write the"
+  "link to the stylesheet back into the sources, so that a browser shows them."
+  "Stylesheets may use EXSLT and the extension functions of the Windows XSLT"
+  "processor. A stylesheet for readable pages is included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
