@@ -28,6 +28,8 @@ veltrane_gzip(${VELTRANE_DOC_BUILD_DIR}/changelog ${VELTRANE_DOC_BUILD_DIR}/chan
 
 add_custom_target(veltrane_docs ALL
   DEPENDS ${VELTRANE_DOC_BUILD_DIR}/veltrane.1.gz ${VELTRANE_DOC_BUILD_DIR}/changelog.gz)
+# Whatever builds the program can be installed.
+add_dependencies(veltrane veltrane_docs)
 
 set(VELTRANE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/veltrane)
 install(TARGETS veltrane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -27,6 +27,7 @@ class RedrawSchedule {
   ProgressClock::time_point last_{};
 };
 
+// Used from the one thread that delivers the converter's events.
 class ProgressLine {
  public:
   // A line that is never shown unless `shown`.

@@ -33,7 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 [ -x "$build/veltrane" ] || scripts/setup.sh "$build" program
-cmake --build "$build" -j"$(nproc)" --target veltrane veltrane_docs >/dev/null
+cmake --build "$build" -j"$(nproc)" --target veltrane >/dev/null
 
 work="$(mktemp -d)"
 installed_package=""
