@@ -5,6 +5,8 @@
 
 #include "engine/uMain.h"
 #include "program/EventObj.h"
+#include "program/Progress.h"
+#include "program/Terminal.h"
 #include "rtl/Console.h"
 #include "rtl/Format.h"
 #include "rtl/Interrupt.h"
@@ -48,13 +50,24 @@ int TRunObjects::Run(const TOptions& options) {
   engine::TGenerateHTML& generator = *objects_->Generator;
   TEventObj& sink = *objects_->EventObj;
   sink.BatchMode = options.BatchMode;
-  using namespace std::placeholders;
-  generator.OnFileProcessed = std::bind(&TEventObj::FileProcessed, &sink, _1, _2, _3, _4);
-  generator.OnError = std::bind(&TEventObj::FileError, &sink, _1, _2, _3, _4, _5);
+  // Batch mode prints nothing until the summary; on a terminal a progress
+  // line on standard error fills the wait.
+  ProgressLine progress(options.BatchMode && StandardErrorIsTerminal());
+  generator.OnFileProcessed = [&](engine::TGenerateHTML& sender, const std::string& source,
+                                  const std::string& dest, bool& go) {
+    sink.FileProcessed(sender, source, dest, go);
+    progress.FileDone(sender.FileCount());
+  };
+  generator.OnError = [&](engine::TGenerateHTML& sender, const std::string& file,
+                          const std::string& className, const std::string& message, bool& go) {
+    sink.FileError(sender, file, className, message, go);
+    progress.FileDone(sender.FileCount());
+  };
   generator.SetWorkerCount(WorkerCountFromEnvironment());
   rtl::InstallInterruptHandlers();
   generator.Execute(options.SourceMask, options.SchemaFile, options.OutputFolder, options.OutputExt,
                     options.AddLinkFlag);
+  progress.Erase();
   if (int signal = rtl::InterruptSignal()) return 128 + signal;
   rtl::WriteConsoleLine(rtl::Format(
       msg::SSummary, {generator.FileCount(), generator.SuccessCount(), generator.ErrorCount()}));

@@ -6,11 +6,15 @@
 
 namespace program {
 
-void ShowHelp() {
+void WriteHelpText() {
   rtl::WriteConsoleLine(msg::SHelpIntro);
   for (const TKey& key : Keys) {
     rtl::WriteConsoleLine(std::string("/") + key.Letter + " - " + key.Description);
   }
+}
+
+void ShowHelp() {
+  WriteHelpText();
   rtl::WriteConsoleLine(msg::SHelpClosing);
   rtl::WaitForEnter();
 }

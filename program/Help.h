@@ -2,6 +2,9 @@
 
 namespace program {
 
+// Writes the help screen's introduction and the list of keys.
+void WriteHelpText();
+
 // Shows the help screen and waits for Enter (or the end of input).
 void ShowHelp();
 

@@ -1,7 +1,9 @@
 #include "program/Program.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "BuildConfig.h"
 #include "program/CommandLine.h"
 #include "program/ConversionRun.h"
 #include "program/Help.h"
@@ -11,10 +13,35 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/LibraryVersions.h"
 
 namespace program {
 
 namespace {
+
+void WriteVersion() {
+  const xmlsvc::LibraryVersions libraries = xmlsvc::RunningLibraryVersions();
+  rtl::WriteConsoleLine(std::string("veltrane ") + buildconfig::kVersion);
+  rtl::WriteConsoleLine("libxml2 " + libraries.libxml2);
+  rtl::WriteConsoleLine("libxslt " + libraries.libxslt);
+}
+
+// --help and --version, the requests every command-line tool answers, when
+// one of them stands alone. Taken by the keys' rules, such an argument is a
+// source that names no folder, a run that always fails; answering it changes
+// nothing that worked. Neither waits for Enter.
+std::optional<int> AnswerStandardRequest(const Arguments& args) {
+  if (args.size() != 1) return std::nullopt;
+  if (args[0] == "--help") {
+    WriteHelpText();
+    return 0;
+  }
+  if (args[0] == "--version") {
+    WriteVersion();
+    return 0;
+  }
+  return std::nullopt;
+}
 
 int Convert(const Arguments& args) {
   TRunObjects objects;
@@ -45,6 +72,7 @@ int RunProgram(const Arguments& args) {
   IgnoreBrokenPipe();
   AttachKeyDescriptions();
   try {
+    if (std::optional<int> answered = AnswerStandardRequest(args)) return *answered;
     // The run objects are freed as the failure leaves Convert, before the
     // fatal-error lines are written.
     return Convert(args);

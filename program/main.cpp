@@ -1,5 +1,7 @@
 #include "program/Program.h"
+#include "rtl/Translate.h"
 
 int main(int argc, char** argv) {
+  rtl::UseCatalogueFromEnvironment();
   return program::RunProgram(program::Arguments(argv + 1, argv + argc));
 }

@@ -1,20 +1,30 @@
 // The message catalogue: every text that the program itself shows, in UTF-8.
 // Placeholders follow rtl::Format (%s, %d).
+//
+// The program's own texts are Russian and marked Translatable: they convert
+// to the user's language where they are used, and po/*.po translate them
+// (the Russian text is the key). Texts that are plain character arrays are
+// shown as they stand: the wording of the platform and the libraries,
+// English in every language.
 #pragma once
+
+#include "rtl/Translate.h"
 
 namespace msg {
 
+using rtl::Translatable;
+
 // Command line.
-inline constexpr char SUnknownKey[] = "Неизвестный ключ /%s";
-inline constexpr char SMissingKeyValue[] = "Незадано значение ключа /%s";
-inline constexpr char SUnknownParam[] = "Неизвестный параметр %s";
-inline constexpr char SNoSourceFile[] = "Незадан исходный файл";
-inline constexpr char SNoFolder[] = "Нет папки %s";
-inline constexpr char SNoFile[] = "Отсутствует файл %s";
-inline constexpr char SHelpHint[] = "Используйте параметр /%s для получения справки";
+inline constexpr auto SUnknownKey = Translatable("Неизвестный ключ /%s");
+inline constexpr auto SMissingKeyValue = Translatable("Незадано значение ключа /%s");
+inline constexpr auto SUnknownParam = Translatable("Неизвестный параметр %s");
+inline constexpr auto SNoSourceFile = Translatable("Незадан исходный файл");
+inline constexpr auto SNoFolder = Translatable("Нет папки %s");
+inline constexpr auto SNoFile = Translatable("Отсутствует файл %s");
+inline constexpr auto SHelpHint = Translatable("Используйте параметр /%s для получения справки");
 
 // Help screen.
-inline constexpr char SHelpIntro[] =
+inline constexpr auto SHelpIntro = Translatable(
     "Конвертор документации из формата xml в html.\n"
     "Используется для преобразования файлов сгенерированных Delphi\n"
     "(см. Generate XML documentation) в удобочитаемый вид.\n"
@@ -23,40 +33,46 @@ inline constexpr char SHelpIntro[] =
     "Veltrane [исходный файл] [/ключ [значение]]\n"
     "В качестве исходного файла может быть указана маска, напр.: C:\\*.xml\n"
     "\n"
-    "Список ключей:";
-inline constexpr char SHelpClosing[] = "\nНажмите enter для продолжения работы";
+    "Список ключей:");
+inline constexpr auto SHelpClosing = Translatable("\nНажмите enter для продолжения работы");
 
 // Key descriptions, in the order of the key table.
-inline constexpr char SKeyHelp[] = "отображение справки";
-inline constexpr char SKeySchema[] =
-    "имя схемы преобразования. По умолчанию исхользуется имя\nиз xml-файла";
-inline constexpr char SKeyOutput[] =
+inline constexpr auto SKeyHelp = Translatable("отображение справки");
+inline constexpr auto SKeySchema =
+    Translatable("имя схемы преобразования. По умолчанию исхользуется имя\nиз xml-файла");
+inline constexpr auto SKeyOutput = Translatable(
     "папка, куда будут помещаться результирующие файлы. По умолчанию\n"
-    "файлы помещаются в ту же папку, где находится исходный файл.";
-inline constexpr char SKeyExtension[] = "расширение полученных файлов. По умолчанию html";
-inline constexpr char SKeyAddLink[] =
-    "добавление в исходный xml-файл ссылки на схему преобразования";
-inline constexpr char SKeyBatch[] =
+    "файлы помещаются в ту же папку, где находится исходный файл.");
+inline constexpr auto SKeyExtension =
+    Translatable("расширение полученных файлов. По умолчанию html");
+inline constexpr auto SKeyAddLink =
+    Translatable("добавление в исходный xml-файл ссылки на схему преобразования");
+inline constexpr auto SKeyBatch = Translatable(
     "запуск из коммандного файла. При выполнении\n"
-    "не показывается подробная информация об обработанных файлах.";
+    "не показывается подробная информация об обработанных файлах.");
 
 // Conversion run.
 inline constexpr char SSourceHeader[] = "Source:";
 inline constexpr char SDestinationHeader[] = "Destination:";
-inline constexpr char SSummary[] = "Файлов: - %d; обработано правильно - %d; ошибок - %d";
+inline constexpr auto SSummary =
+    Translatable("Файлов: - %d; обработано правильно - %d; ошибок - %d");
+// The progress line of a batch run on a terminal: files done, files in all,
+// files per second, time left.
+inline constexpr auto SProgress =
+    Translatable("Обработано %d из %d файлов, %s файлов/с, осталось %s");
 
 // Converter.
-inline constexpr char SNotXmlFile[] =
-    "Файл не является файлом xml, или отсутствует корневой элемент";
-inline constexpr char SNoSchema[] = "Незадана схема преобразования";
-inline constexpr char SSchemaNotFound[] = "Нет схемы преобразования %s";
-inline constexpr char SOutputIsSource[] = "Результирующий файл совпадает с исходным %s";
-inline constexpr char SOutputIsSchema[] =
-    "Результирующий файл совпадает со схемой преобразования %s";
-inline constexpr char SOutputWritten[] = "Результирующий файл %s уже создан из %s";
+inline constexpr auto SNotXmlFile =
+    Translatable("Файл не является файлом xml, или отсутствует корневой элемент");
+inline constexpr auto SNoSchema = Translatable("Незадана схема преобразования");
+inline constexpr auto SSchemaNotFound = Translatable("Нет схемы преобразования %s");
+inline constexpr auto SOutputIsSource = Translatable("Результирующий файл совпадает с исходным %s");
+inline constexpr auto SOutputIsSchema =
+    Translatable("Результирующий файл совпадает со схемой преобразования %s");
+inline constexpr auto SOutputWritten = Translatable("Результирующий файл %s уже создан из %s");
 
 // File walker and mask matcher.
-inline constexpr char SPathNotFound[] = "Указанный путь \"%s\" не найден";
+inline constexpr auto SPathNotFound = Translatable("Указанный путь \"%s\" не найден");
 inline constexpr char SInvalidMask[] = "'%s' is an invalid mask at (%d)";
 
 // File streams and the XML services.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and converts the sample documentation shipped in
-# examples/ into a fresh folder, out/examples.
+# Sets everything up, builds the program alone, and converts the sample
+# documentation shipped in examples/ into a fresh folder, out/examples.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
+scripts/setup.sh build program
 out="$PWD/out/examples"
 rm -rf "$out"
 mkdir -p "$out"

@@ -12,8 +12,6 @@ extern char** environ;
 
 namespace testsupport {
 
-namespace {
-
 std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
@@ -27,7 +25,16 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
   return env;
 }
 
-}  // namespace
+std::vector<std::string> WithLanguagePinned(const std::vector<std::string>& extra) {
+  std::vector<std::string> pinned = extra;
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const std::string prefix = std::string(name) + "=";
+    bool set = false;
+    for (const std::string& entry : extra) set |= entry.rfind(prefix, 0) == 0;
+    if (!set) pinned.push_back(prefix);
+  }
+  return pinned;
+}
 
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                     const RunOptions& options) {
@@ -109,7 +116,9 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
 }
 
 RunResult RunVeltrane(const std::vector<std::string>& args, const RunOptions& options) {
-  return RunBinary(VELTRANE_BINARY, args, options);
+  RunOptions pinned = options;
+  pinned.env = WithLanguagePinned(options.env);
+  return RunBinary(VELTRANE_BINARY, args, pinned);
 }
 
 }  // namespace testsupport

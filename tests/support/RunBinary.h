@@ -31,10 +31,18 @@ struct RunOptions {
   int signalAfterFirstLine = 0;
 };
 
+// The test's own environment with `extra` ("NAME=value") added or replacing.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra);
+
+// `extra` with LANGUAGE, LC_ALL, LC_MESSAGES and LANG emptied unless it sets
+// them: the program under test shows its original texts unless a test asks
+// for a language, whatever the session that runs the tests uses.
+std::vector<std::string> WithLanguagePinned(const std::vector<std::string>& extra);
+
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                     const RunOptions& options = {});
 
-// The program under test.
+// The program under test, its language pinned (WithLanguagePinned).
 RunResult RunVeltrane(const std::vector<std::string>& args, const RunOptions& options = {});
 
 }  // namespace testsupport

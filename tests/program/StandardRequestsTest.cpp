@@ -1,0 +1,71 @@
+// --help and --version: answered at once when they stand alone, and nothing
+// else on the command line changes meaning.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "BuildConfig.h"
+#include "support/RunBinary.h"
+#include "support/TerminalRun.h"
+#include "xmlsvc/LibraryVersions.h"
+
+namespace {
+
+using testsupport::RunVeltrane;
+using testsupport::RunVeltraneInTerminal;
+
+// Input stays on an open terminal into which nothing is typed, so a program
+// that waited for Enter would never end.
+TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
+  auto help = RunVeltraneInTerminal({"--help"});
+  ASSERT_TRUE(help.ended) << "--help waited for input";
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.terminal, "");
+
+  auto screen = RunVeltrane({"/h"});  // closed input ends the wait at once
+  const std::string prompt = "\nНажмите enter для продолжения работы\n";
+  ASSERT_GT(screen.out.size(), prompt.size());
+  ASSERT_EQ(screen.out.substr(screen.out.size() - prompt.size()), prompt);
+  EXPECT_EQ(help.out, screen.out.substr(0, screen.out.size() - prompt.size()));
+}
+
+TEST(StandardRequests, VersionNamesTheProgramAndTheLibrariesItRunsOn) {
+  auto r = RunVeltraneInTerminal({"--version"});
+  ASSERT_TRUE(r.ended);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.terminal, "");
+  const xmlsvc::LibraryVersions libraries = xmlsvc::RunningLibraryVersions();
+  EXPECT_EQ(r.out, std::string("veltrane ") + buildconfig::kVersion + "\nlibxml2 " +
+                       libraries.libxml2 + "\nlibxslt " + libraries.libxslt + "\n");
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("veltrane \\d+\\.\\d+\\.\\d+\\n"
+                                                 "libxml2 \\d+\\.\\d+\\.\\d+\\n"
+                                                 "libxslt \\d+\\.\\d+\\.\\d+\\n")))
+      << r.out;
+}
+
+struct NotAlone {
+  const char* name;
+  std::vector<std::string> args;
+  std::string firstLine;
+};
+
+class StandardRequestNotAlone : public testing::TestWithParam<NotAlone> {};
+
+TEST_P(StandardRequestNotAlone, KeepsTheKeysMeaning) {
+  auto r = RunVeltrane(GetParam().args);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), GetParam().firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StandardRequestNotAlone,
+    testing::Values(NotAlone{"BeforeASource",
+                             {"--help", "./x/*.xml"},
+                             "Exception: Неизвестный параметр ./x/*.xml"},
+                    NotAlone{"AfterASource",
+                             {"./x/*.xml", "--version"},
+                             "Exception: Неизвестный параметр --version"},
+                    NotAlone{"AsAKeyValue", {"/t", "--help"}, "Exception: Незадан исходный файл"}),
+    [](const testing::TestParamInfo<NotAlone>& info) { return info.param.name; });
+
+}  // namespace
