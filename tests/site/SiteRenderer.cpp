@@ -46,19 +46,38 @@ void Collect(void* sink, const char* format, ...) {
   *static_cast<std::string*>(sink) += buffer;
 }
 
-// Sends the libraries' messages into `sink` while it lives.
+// Sends the libraries' messages into `sink` while it lives, then puts back
+// the handlers that were there: the XML services install theirs once per
+// process (a structured one too, which would take the messages first), and
+// the tests that run later rely on them.
 class MessageCapture {
  public:
-  explicit MessageCapture(std::string& sink) {
+  explicit MessageCapture(std::string& sink)
+      : xmlFunc_(xmlGenericError),
+        xmlContext_(xmlGenericErrorContext),
+        structuredFunc_(xmlStructuredError),
+        structuredContext_(xmlStructuredErrorContext),
+        xsltFunc_(xsltGenericError),
+        xsltContext_(xsltGenericErrorContext) {
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     xmlSetGenericErrorFunc(&sink, Collect);
     xsltSetGenericErrorFunc(&sink, Collect);
   }
   ~MessageCapture() {
-    xmlSetGenericErrorFunc(nullptr, nullptr);
-    xsltSetGenericErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(xmlContext_, xmlFunc_);
+    xmlSetStructuredErrorFunc(structuredContext_, structuredFunc_);
+    xsltSetGenericErrorFunc(xsltContext_, xsltFunc_);
   }
   MessageCapture(const MessageCapture&) = delete;
   MessageCapture& operator=(const MessageCapture&) = delete;
+
+ private:
+  xmlGenericErrorFunc xmlFunc_;
+  void* xmlContext_;
+  xmlStructuredErrorFunc structuredFunc_;
+  void* structuredContext_;
+  xmlGenericErrorFunc xsltFunc_;
+  void* xsltContext_;
 };
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
