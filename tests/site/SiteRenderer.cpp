@@ -85,9 +85,11 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 }  // namespace
 
 struct SiteStylesheet::Impl {
+  using Setting = SiteStylesheet::Setting;
   std::unique_ptr<xsltStylesheet, StylesheetFree> style;
 
-  RenderResult Apply(xmlDocPtr source, const std::optional<RunParameters>& run) const {
+  RenderResult Apply(xmlDocPtr source, const std::optional<RunParameters>& run,
+                     const std::vector<Setting>& settings = {}) const {
     RenderResult result;
     ContextOwner context(xsltNewTransformContext(style.get(), source));
     if (!context) return result;
@@ -96,6 +98,9 @@ struct SiteStylesheet::Impl {
                             BAD_CAST run->pages.c_str());
       xsltQuoteOneUserParam(context.get(), BAD_CAST "{urn:veltrane:run}page",
                             BAD_CAST run->page.c_str());
+    }
+    for (const auto& [name, value] : settings) {
+      xsltQuoteOneUserParam(context.get(), BAD_CAST name.c_str(), BAD_CAST value.c_str());
     }
     DocOwner output(
         xsltApplyStylesheetUser(style.get(), source, nullptr, nullptr, nullptr, context.get()));
@@ -135,6 +140,7 @@ RenderResult SiteStylesheet::Render(const fs::path& source,
 
 RenderResult SiteStylesheet::RenderText(std::string_view xml,
                                         const std::optional<RunParameters>& run,
+                                        const std::vector<Setting>& settings,
                                         const std::string& base) const {
   std::string messages;
   RenderResult result;
@@ -142,7 +148,7 @@ RenderResult SiteStylesheet::RenderText(std::string_view xml,
     MessageCapture capture(messages);
     DocOwner doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), base.c_str(), nullptr,
                                kParseOptions));
-    if (doc) result = impl_->Apply(doc.get(), run);
+    if (doc) result = impl_->Apply(doc.get(), run, settings);
   }
   result.messages = std::move(messages);
   return result;
