@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -82,6 +83,18 @@ class MessageCapture {
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 
+// Files are read here and parsed from memory: the XML services, once set up
+// in this process, refuse every entity that libxml2 would load itself, the
+// document named by a parse-from-file call included. `path` stays the
+// document's base, for document().
+xmlDocPtr ParseFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return nullptr;
+  return xmlReadMemory(text.data(), static_cast<int>(text.size()), path.c_str(), nullptr,
+                       kParseOptions);
+}
+
 }  // namespace
 
 struct SiteStylesheet::Impl {
@@ -119,7 +132,10 @@ SiteStylesheet::SiteStylesheet(const fs::path& path) : impl_(std::make_unique<Im
   exsltRegisterAll();
   std::string messages;
   MessageCapture capture(messages);
-  impl_->style.reset(xsltParseStylesheetFile(BAD_CAST path.c_str()));
+  DocOwner doc(ParseFile(path));
+  if (doc) impl_->style.reset(xsltParseStylesheetDoc(doc.get()));
+  // The compiled stylesheet owns its document from here on.
+  if (impl_->style) doc.release();
   if (!impl_->style) throw std::runtime_error("stylesheet does not compile: " + messages);
 }
 
@@ -131,7 +147,7 @@ RenderResult SiteStylesheet::Render(const fs::path& source,
   RenderResult result;
   {
     MessageCapture capture(messages);
-    DocOwner doc(xmlReadFile(source.c_str(), nullptr, kParseOptions));
+    DocOwner doc(ParseFile(source));
     if (doc) result = impl_->Apply(doc.get(), run);
   }
   result.messages = std::move(messages);
@@ -175,7 +191,7 @@ std::vector<std::string> BuildSite(const SiteStylesheet& style, const fs::path& 
     std::string ignored;
     {
       MessageCapture capture(ignored);
-      if (!DocOwner(xmlReadFile(file.c_str(), nullptr, kParseOptions))) continue;
+      if (!DocOwner(ParseFile(file))) continue;
     }
     fs::path page = fs::path(file).replace_extension(".html");
     page = layout == Layout::kFlat ? page.filename() : page.lexically_relative(sources);
