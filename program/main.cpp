@@ -1,7 +1,9 @@
+#include "program/AllocatorTuning.h"
 #include "program/Program.h"
 #include "rtl/Translate.h"
 
 int main(int argc, char** argv) {
+  program::TuneAllocator();
   rtl::UseCatalogueFromEnvironment();
   return program::RunProgram(program::Arguments(argv + 1, argv + argc));
 }
