@@ -1,7 +1,8 @@
+#include "program/Process.h"
 #include "program/Program.h"
 #include "rtl/Translate.h"
 
 int main(int argc, char** argv) {
   rtl::UseCatalogueFromEnvironment();
-  return program::RunProgram(program::Arguments(argv + 1, argv + argc));
+  return program::RunProgram(program::ProgramArguments(argc, argv));
 }
