@@ -33,14 +33,16 @@ fi
 # --- 2. Source packages --------------------------------------------------------
 # apt-get source needs deb-src entries; derive them from the deb entries of the
 # Debian archive when there are none yet.
-if ! apt-cache showsrc libxml2 2>/dev/null | grep -q '^Package:'; then
+# (grep reads all of its input: with pipefail an early exit would count as a
+# failure of apt-cache.)
+if ! apt-cache showsrc libxml2 2>/dev/null | grep '^Package:' >/dev/null; then
   list=/etc/apt/sources.list.d/veltrane-deb-src.sources
   echo "Enabling Debian source packages in $list"
   {
     for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] || continue
-      grep -q 'debian' "$f" || continue
-      sed -n -e 's/^Types:.*\bdeb\b.*$/Types: deb-src/' -e '/^\(Types\|URIs\|Suites\|Components\|Signed-By\):/p' -e '/^$/p' "$f"
+      [ -f "$f" ] && [ "$f" != "$list" ] && grep -q 'debian' "$f" || continue
+      sed -n -e 's/^Types:.*\bdeb\b.*$/Types: deb-src/' \
+        -e '/^\(Types\|URIs\|Suites\|Components\|Signed-By\):/p' -e '/^$/p' "$f"
       echo
     done
   } | $sudo tee "$list" >/dev/null
@@ -54,7 +56,7 @@ fi
 
 # The version apt-get source would fetch: the one in the .dsc file name.
 source_version() {
-  apt-get source --print-uris "$1" 2>/dev/null | sed -n "s/.* $1_\\(.*\\)\\.dsc .*/\\1/p" | head -n1
+  apt-get source --print-uris "$1" 2>/dev/null | sed -n "/ $1_.*\\.dsc /{s/.* $1_\\(.*\\)\\.dsc .*/\\1/p;q}"
 }
 xml_version="$(source_version libxml2)"
 xslt_version="$(source_version libxslt)"
@@ -90,8 +92,8 @@ if [ ! -f "$prefix/.complete" ]; then
   mkdir -p "$cache_root/work/src"
   (cd "$cache_root/work/src" && apt-get source -qq "libxml2=$xml_version" "libxslt=$xslt_version" >/dev/null 2>&1) ||
     (cd "$cache_root/work/src" && apt-get source -qq "libxml2=$xml_version" "libxslt=$xslt_version")
-  xml_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxml2-*' | head -n1)"
-  xslt_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxslt-*' | head -n1)"
+  xml_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxml2-*' -print -quit)"
+  xslt_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxslt-*' -print -quit)"
 
   # Only what the program uses: no iconv (our own encoding handlers take its
   # place), no network, no compression, no Python, no programs or tests.

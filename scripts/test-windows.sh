@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its tests (scripts/build-windows.sh)
+# and runs the tests under Wine: a private Wine prefix inside the build
+# folder, no Wine debug output, and a Russian locale, so that the console's
+# OEM code page is 866 as on a Russian Windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-windows}"
+scripts/build-windows.sh "$build"
+build="$(cd "$build" && pwd)"
+
+wine="$(command -v wine64 || true)"
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+export WINEPREFIX="$build/wine"
+export WINEDEBUG=-all
+# Neither the .NET nor the HTML engine of Wine is wanted (no install prompts).
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Wine takes its code pages from the Unix locale, which must exist: it is
+# generated into the build folder, so nothing on the machine changes.
+export LOCPATH="$build/locale"
+if [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
+  mkdir -p "$LOCPATH"
+  localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8"
+fi
+export LC_ALL=ru_RU.UTF-8
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the Wine prefix $WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1
+fi
+
+# Every test in one process (the end-to-end tests start veltrane.exe from it).
+status=0
+"$wine" "$build/tests/veltrane_tests.exe" --gtest_shuffle --gtest_brief=1 "${@:2}" || status=$?
+# Ends this prefix's Wine server, which would otherwise linger a while.
+server="$(dirname "$wine")/wineserver"
+[ -x "$server" ] || server=wineserver
+"$server" -k 2>/dev/null || true
+exit $status
