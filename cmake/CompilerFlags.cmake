@@ -28,5 +28,6 @@ endif()
 
 if(MINGW)
   # One self-contained executable: libstdc++, libgcc and winpthread linked in.
-  add_link_options(-static -static-libgcc -static-libstdc++)
+  # Nothing exported from the executable, whatever the libraries ask for.
+  add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
 endif()

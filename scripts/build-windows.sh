@@ -95,14 +95,14 @@ if [ ! -f "$prefix/.complete" ]; then
   xml_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxml2-*' -print -quit)"
   xslt_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxslt-*' -print -quit)"
 
-  # Only what the program uses: no iconv (our own encoding handlers take its
+  # Static libraries whose headers do not ask for DLL exports, with only what
+  # the program uses: no iconv (our own encoding handlers take its
   # place), no network, no compression, no Python, no programs or tests.
-  build_library libxml2 "$xml_src" \
+  build_library libxml2 "$xml_src" -DCMAKE_C_FLAGS="-DLIBXML_STATIC" \
     -DLIBXML2_WITH_ICONV=OFF -DLIBXML2_WITH_ICU=OFF -DLIBXML2_WITH_LZMA=OFF \
     -DLIBXML2_WITH_ZLIB=OFF -DLIBXML2_WITH_HTTP=OFF -DLIBXML2_WITH_FTP=OFF \
     -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
     -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_LEGACY=OFF
-  # Built as static libraries their headers must not ask for DLL exports.
   build_library libxslt "$xslt_src" -DCMAKE_C_FLAGS="-DLIBXSLT_STATIC -DLIBEXSLT_STATIC" \
     -DLIBXSLT_WITH_PYTHON=OFF -DLIBXSLT_WITH_TESTS=OFF \
     -DLIBXSLT_WITH_CRYPTO=OFF -DLIBXSLT_WITH_MODULES=OFF -DLIBXSLT_WITH_PROFILER=OFF
