@@ -253,6 +253,9 @@ void RewriteFile(const std::string& fileName, std::string_view content) {
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
       Fail<EFCreateError>(msg::SFCreateError, fileName, ::GetLastError());
     }
+    // Not every implementation carries the attributes over; they are set
+    // again, which changes nothing where it did.
+    ::SetFileAttributesW(SystemPath(target).c_str(), info.dwFileAttributes);
     Step("renamed");
   } catch (...) {
     temp.Reset();

@@ -28,6 +28,14 @@ export LC_ALL=ru_RU.UTF-8
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating the Wine prefix $WINEPREFIX"
   "$wine" wineboot --init >/dev/null 2>&1
+  # Wine links the user's Windows folders (Desktop, Documents ...) to the
+  # Unix home folder; a walk of drive C: would run through all of it. They
+  # become ordinary empty folders.
+  find "$WINEPREFIX/drive_c/users" -type l | while read -r link; do
+    rm -f "$link" && mkdir -p "$link"
+  done
+  # As on Windows, a name that begins with a dot is not hidden by that alone.
+  "$wine" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 fi
 
 # Every test in one process (the end-to-end tests start veltrane.exe from it).

@@ -78,8 +78,8 @@ TEST(Execute, FailuresBeforeTheWalkStoreNothing) {
     std::string source, outputFolder, className, message;
   };
   const Case cases[] = {
-      {dir / "*.xml", dir / "nodir", "Exception", "Нет папки " + dir.path() + "/nodir"},
-      {dir / "missing/", "", "EOSError", "Указанный путь \"" + dir.path() + "/missing\" не найден"},
+      {dir / "*.xml", dir / "nodir", "Exception", "Нет папки " + (dir / "nodir")},
+      {dir / "missing/", "", "EOSError", "Указанный путь \"" + (dir / "missing") + "\" не найден"},
       {"*.xml", "", "EOSError", "Указанный путь \"\" не найден"},
       {dir / "[]", "", "EMaskException", "'[]' is an invalid mask at (2)"},
   };
@@ -120,7 +120,7 @@ TEST(Execute, RaisingSuccessHandlerBecomesAnErrorForTheSameFile) {
     throw rtl::EFOpenError("handler failed");
   };
   g.Execute(dir / "*.xml", "", "", "", false);
-  EXPECT_EQ(outcome.lines, (std::vector<std::string>{dir / "a.xml -> " + dir.path() + "/a.html",
+  EXPECT_EQ(outcome.lines, (std::vector<std::string>{dir / "a.xml -> " + (dir / "a.html"),
                                                      dir / "a.xml ! EFOpenError: handler failed"}));
   EXPECT_EQ(g.SuccessCount(), 1);
   EXPECT_EQ(g.ErrorCount(), 1);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -72,7 +73,7 @@ TEST_P(BadCommandLineTest, EndsWithTheTwoFatalLines) {
   options.workDir = dir.path();
   auto result = RunVeltrane(GetParam().args, options);
 
-  EXPECT_EQ(result.out, Fatal(GetParam().className, GetParam().message));
+  EXPECT_EQ(result.out, testsupport::Console(Fatal(GetParam().className, GetParam().message)));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(EntriesIn(dir.path()), before);
@@ -214,7 +215,7 @@ TEST_P(HelpScreenTest, ShowsTheWholeScreen) {
   RunOptions options;
   options.input = GetParam().input;
   auto result = RunVeltrane(GetParam().args, options);
-  EXPECT_EQ(result.out, kHelpScreen);
+  EXPECT_EQ(result.out, testsupport::Console(kHelpScreen));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, 0);
 }

@@ -25,4 +25,8 @@ std::string Console(std::string_view text) {
   return out;
 }
 
+std::string Transcript(std::string_view text) {
+  return Console(Native(text));
+}
+
 }  // namespace testsupport

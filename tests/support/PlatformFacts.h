@@ -20,6 +20,11 @@ struct PlatformFacts {
   bool advisoryLocks;
   // The listing of a folder comes sorted by name in byte order.
   bool sortedListing;
+  // System error codes: a missing file, a missing folder on its path, a
+  // folder opened as a file.
+  int fileNotFound;
+  int pathNotFound;
+  int isFolder;
 };
 
 extern const PlatformFacts kPlatform;
@@ -35,5 +40,8 @@ std::string Native(std::string_view path);
 // text `text`: in the console's character set, each '\n' as the platform's
 // line end.
 std::string Console(std::string_view text);
+
+// Console(Native(text)): a transcript whose every '/' separates a path.
+std::string Transcript(std::string_view text);
 
 }  // namespace testsupport

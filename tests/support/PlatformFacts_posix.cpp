@@ -1,3 +1,5 @@
+#include <errno.h>
+
 #include "support/PlatformFacts.h"
 
 namespace testsupport {
@@ -9,6 +11,9 @@ const PlatformFacts kPlatform = {
     .posixFileModes = true,
     .advisoryLocks = true,
     .sortedListing = true,
+    .fileNotFound = ENOENT,
+    .pathNotFound = ENOENT,
+    .isFolder = EISDIR,
 };
 
 }  // namespace testsupport

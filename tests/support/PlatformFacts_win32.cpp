@@ -1,3 +1,5 @@
+#include <windows.h>
+
 #include "support/PlatformFacts.h"
 
 namespace testsupport {
@@ -9,6 +11,9 @@ const PlatformFacts kPlatform = {
     .posixFileModes = false,
     .advisoryLocks = false,
     .sortedListing = false,
+    .fileNotFound = ERROR_FILE_NOT_FOUND,
+    .pathNotFound = ERROR_PATH_NOT_FOUND,
+    .isFolder = ERROR_ACCESS_DENIED,
 };
 
 }  // namespace testsupport
