@@ -16,7 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run under Wine.
+# Test programs run under Wine, where the build machine's files are on drive
+# Z:; paths of the build tree compiled into them take that prefix.
+set(VELTRANE_HOST_ROOT "Z:")
 find_program(VELTRANE_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(VELTRANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VELTRANE_WINE})
