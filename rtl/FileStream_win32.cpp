@@ -64,15 +64,12 @@ std::size_t ReadSome(HANDLE h, void* buffer, std::size_t count) {
 
 namespace {
 
-// Kernel handles fit in 32 bits on 64-bit Windows (the system promises it
-// for handles shared with 32-bit processes), so the stream keeps its handle
-// in the integer that holds a descriptor on POSIX.
-int ToInt(HANDLE h) {
-  return static_cast<int>(::HandleToLong(h));
+HANDLE ToHandle(std::intptr_t value) {
+  return reinterpret_cast<HANDLE>(value);
 }
 
-HANDLE ToHandle(int value) {
-  return ::LongToHandle(value);
+std::intptr_t FromHandle(HANDLE h) {
+  return reinterpret_cast<std::intptr_t>(h);
 }
 
 }  // namespace
@@ -89,7 +86,7 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
       win32::FailWith<EFOpenError>(msg::SFOpenError, fileName, msg::SNotRegularFile);
     }
     size_ = size.QuadPart;
-    fd_ = ToInt(h.Release());
+    handle_ = FromHandle(h.Release());
     return;
   }
   // CREATE_ALWAYS empties the file only when the open succeeds, so a file
@@ -99,19 +96,19 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
   if (!win32::IsDiskFile(h.get())) {
     win32::FailWith<EFCreateError>(msg::SFCreateError, fileName, msg::SNotRegularFile);
   }
-  fd_ = ToInt(h.Release());
+  handle_ = FromHandle(h.Release());
 }
 
 TFileStream::~TFileStream() {
-  if (fd_ != -1) ::CloseHandle(ToHandle(fd_));
+  if (handle_ != -1) ::CloseHandle(ToHandle(handle_));
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
-  return win32::ReadSome(ToHandle(fd_), buffer, count);
+  return win32::ReadSome(ToHandle(handle_), buffer, count);
 }
 
 void TFileStream::Write(const void* buffer, std::size_t count) {
-  win32::WriteAll(ToHandle(fd_), buffer, count);
+  win32::WriteAll(ToHandle(handle_), buffer, count);
 }
 
 }  // namespace rtl

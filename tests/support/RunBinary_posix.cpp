@@ -25,17 +25,6 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
   return env;
 }
 
-std::vector<std::string> WithLanguagePinned(const std::vector<std::string>& extra) {
-  std::vector<std::string> pinned = extra;
-  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-    const std::string prefix = std::string(name) + "=";
-    bool set = false;
-    for (const std::string& entry : extra) set |= entry.rfind(prefix, 0) == 0;
-    if (!set) pinned.push_back(prefix);
-  }
-  return pinned;
-}
-
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                     const RunOptions& options) {
   int inPipe[2], outPipe[2], errPipe[2];
@@ -113,12 +102,6 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   waitpid(pid, &status, 0);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
-}
-
-RunResult RunVeltrane(const std::vector<std::string>& args, const RunOptions& options) {
-  RunOptions pinned = options;
-  pinned.env = WithLanguagePinned(options.env);
-  return RunBinary(VELTRANE_BINARY, args, pinned);
 }
 
 }  // namespace testsupport

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "rtl/WideText_win32.h"
-#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 
 namespace testsupport {
@@ -47,23 +46,10 @@ std::wstring CommandLine(const std::string& binary, const std::vector<std::strin
   return line;
 }
 
-// The inherited environment with `extra` ("NAME=value") added or replacing,
-// as the block that CreateProcessW takes.
-std::wstring Environment(const std::vector<std::string>& extra) {
+// The environment as the block that CreateProcessW takes.
+std::wstring EnvironmentBlock(const std::vector<std::string>& env) {
   std::wstring block;
-  wchar_t* inherited = ::GetEnvironmentStringsW();
-  for (const wchar_t* e = inherited; *e; e += std::wcslen(e) + 1) {
-    const std::wstring entry(e);
-    const std::wstring name = entry.substr(0, entry.find(L'=', 1));
-    bool replaced = false;
-    for (const std::string& x : extra) {
-      const std::wstring wide = rtl::Widen(x);
-      replaced |= ::_wcsicmp(wide.substr(0, wide.find(L'=')).c_str(), name.c_str()) == 0;
-    }
-    if (!replaced) block += entry + L'\0';
-  }
-  ::FreeEnvironmentStringsW(inherited);
-  for (const std::string& x : extra) block += rtl::Widen(x) + L'\0';
+  for (const std::string& entry : env) block += rtl::Widen(entry) + L'\0';
   return block + L'\0';
 }
 
@@ -76,6 +62,25 @@ std::string Drain(HANDLE h) {
 }
 
 }  // namespace
+
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  wchar_t* inherited = ::GetEnvironmentStringsW();
+  for (const wchar_t* e = inherited; *e; e += std::wcslen(e) + 1) {
+    const std::string entry = rtl::Narrow(e);
+    // Names are compared without regard to case, as Windows does; entries
+    // that start with '=' (the current folder of each drive) are kept.
+    const std::string name = entry.substr(0, entry.find('=', 1));
+    bool replaced = false;
+    for (const std::string& x : extra) {
+      replaced |= ::_stricmp(x.substr(0, x.find('=')).c_str(), name.c_str()) == 0;
+    }
+    if (!replaced) env.push_back(entry);
+  }
+  ::FreeEnvironmentStringsW(inherited);
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
 
 RunResult RunBinary(const std::string& binary, const std::vector<std::string>& args,
                     const RunOptions& options) {
@@ -92,7 +97,10 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   startup.hStdOutput = outWrite.get();
   startup.hStdError = errWrite.get();
   std::wstring line = CommandLine(binary, args);
-  std::wstring environment = Environment(options.env);
+  if (options.signalAfterFirstLine != 0) {
+    throw std::logic_error("no signals on Windows");  // the tests skip first
+  }
+  std::wstring environment = EnvironmentBlock(MergedEnvironment(options.env));
   const std::wstring workDir = rtl::Widen(options.workDir);
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(rtl::Widen(binary).c_str(), line.data(), nullptr, nullptr, TRUE,
@@ -122,10 +130,6 @@ RunResult RunBinary(const std::string& binary, const std::vector<std::string>& a
   ::GetExitCodeProcess(processHandle.get(), &code);
   result.exitCode = static_cast<int>(code);
   return result;
-}
-
-RunResult RunVeltrane(const std::vector<std::string>& args, const RunOptions& options) {
-  return RunBinary(Native(VELTRANE_BINARY), args, options);
 }
 
 }  // namespace testsupport
