@@ -27,7 +27,10 @@ if(WIN32)
 endif()
 
 if(MINGW)
-  # One self-contained executable: libstdc++, libgcc and winpthread linked in.
-  # Nothing exported from the executable, whatever the libraries ask for.
-  add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
+  # One self-contained executable: libstdc++, libgcc and winpthread linked in;
+  # nothing exported, whatever the libraries ask for; threads with the 8 MB
+  # of stack that they get on Linux (Windows' default of 1 MB is too little
+  # for the deepest recursion the XSLT library allows).
+  add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols
+                   -Wl,--stack,8388608)
 endif()

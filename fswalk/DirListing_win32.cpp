@@ -43,14 +43,14 @@ bool Identity(const std::wstring& path, bool folder, FileId& id) {
   return ok;
 }
 
-class Handle {
+class OwnedHandle {
  public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
+  explicit OwnedHandle(HANDLE h) : h_(h) {}
+  ~OwnedHandle() {
     if (ok()) ::CloseHandle(h_);
   }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
   bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return h_; }
 
@@ -94,9 +94,9 @@ bool DirListing::Open(const std::string& path) {
   // "C:" alone names the current folder of drive C; the walk means its root.
   const std::wstring folder =
       rtl::SystemPath(!path.empty() && path.back() == ':' ? path + '\\' : path);
-  Handle listing(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  OwnedHandle listing(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   BY_HANDLE_FILE_INFORMATION info;
   if (!listing.ok() || !::GetFileInformationByHandle(listing.get(), &info) ||
       !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -17,8 +17,8 @@ unsigned UsablePage(const std::string& charset) {
 std::wstring ToWide(std::string_view text, unsigned page, DWORD flags, bool& ok) {
   ok = true;
   if (text.empty()) return {};
-  const int n = ::MultiByteToWideChar(page, flags, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (n <= 0) {
     ok = false;
     return {};

@@ -41,6 +41,12 @@ class Handle {
 // file open, and no other open succeeds while this one lasts.
 HANDLE OpenUnshared(const std::string& fileName, DWORD access, DWORD disposition, DWORD flags = 0);
 
+// Opens an existing file for reading, sharing it with other readers only:
+// the open fails while any program has the file open for writing, and no
+// open for writing succeeds while this one lasts. (The POSIX build's shared
+// lock; the workers of one run read a shared stylesheet at the same time.)
+HANDLE OpenForReading(const std::string& fileName, DWORD flags = 0);
+
 // Devices (CON, NUL, COM1 ...), pipes and folders are no regular files.
 bool IsDiskFile(HANDLE h);
 

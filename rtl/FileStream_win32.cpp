@@ -18,6 +18,11 @@ HANDLE OpenUnshared(const std::string& fileName, DWORD access, DWORD disposition
                        FILE_ATTRIBUTE_NORMAL | flags, nullptr);
 }
 
+HANDLE OpenForReading(const std::string& fileName, DWORD flags) {
+  return ::CreateFileW(SystemPath(fileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+}
+
 bool IsDiskFile(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
   return ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
@@ -79,7 +84,7 @@ using win32::Handle;
 
 TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_(fileName) {
   if (mode == FileMode::OpenRead) {
-    Handle h(win32::OpenUnshared(fileName, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN));
+    Handle h(win32::OpenForReading(fileName, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!h.ok()) Fail<EFOpenError>(msg::SFOpenError, fileName, ::GetLastError());
     LARGE_INTEGER size;
     if (!win32::IsDiskFile(h.get()) || !::GetFileSizeEx(h.get(), &size)) {

@@ -68,7 +68,8 @@ if [ -z "$xml_version" ] || [ -z "$xslt_version" ]; then
 fi
 
 cache_root="${VELTRANE_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrane-mingw}"
-key="libxml2-${xml_version}_libxslt-${xslt_version}_gtest-${gtest_version}_gcc-${gcc_version}"
+# The recipe revision changes whenever the options below do.
+key="r2_libxml2-${xml_version}_libxslt-${xslt_version}_gtest-${gtest_version}_gcc-${gcc_version}"
 key="${key//[^A-Za-z0-9._+-]/_}"
 prefix="$cache_root/$key"
 toolchain="$source_dir/cmake/toolchain-mingw64.cmake"

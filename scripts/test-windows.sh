@@ -18,7 +18,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Wine takes its code pages from the Unix locale, which must exist: it is
 # generated into the build folder, so nothing on the machine changes.
-export LOCPATH="$build/locale"
+export LOCPATH="$build/wine-locale"
 if [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
   mkdir -p "$LOCPATH"
   localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8"
@@ -38,9 +38,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 fi
 
-# Every test in one process (the end-to-end tests start veltrane.exe from it).
+# Every test in one process (the end-to-end tests start veltrane.exe from
+# it), with one worker; then the conversion suites again with four, which
+# must give the same bytes.
+tests="$build/tests/veltrane_tests.exe"
 status=0
-"$wine" "$build/tests/veltrane_tests.exe" --gtest_shuffle --gtest_brief=1 "${@:2}" || status=$?
+VELTRANE_JOBS=1 "$wine" "$tests" --gtest_shuffle --gtest_brief=1 "${@:2}" || status=$?
+VELTRANE_JOBS=4 "$wine" "$tests" --gtest_brief=1 \
+  --gtest_filter='Conversion*:CorpusConversion*:DataSafety*:MsxslConversion*:WindowsConversion*' ||
+  status=$?
 # Ends this prefix's Wine server, which would otherwise linger a while.
 server="$(dirname "$wine")/wineserver"
 [ -x "$server" ] || server=wineserver

@@ -1,6 +1,7 @@
 #include <libxml/encoding.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -179,10 +180,155 @@ void RegisterAll(std::index_sequence<Slots...>) {
       ...);
 }
 
+// Double-byte code pages (Japanese, Chinese, Korean): a character takes one
+// or two bytes, so they go through the system's conversion call by call,
+// each call converting as much as fits at once.
+struct DoubleByteEncoding {
+  unsigned page;
+  std::string_view name;
+  std::initializer_list<std::string_view> aliases;
+};
+
+const DoubleByteEncoding kDoubleByte[] = {
+    {932, "Shift_JIS", {"shift-jis", "sjis", "ms_kanji", "cp932", "windows-31j", "csshiftjis"}},
+    {936, "GBK", {"cp936", "gb2312", "euc-cn", "ms936"}},
+    {949, "EUC-KR", {"cp949", "uhc", "ks_c_5601-1987"}},
+    {950, "Big5", {"cp950", "big5-hkscs"}},
+};
+
+// Appends `unit` (and its pair) of UTF-16 text as UTF-8.
+void AppendUtf8(const wchar_t* units, int count, std::string& out) {
+  for (int i = 0; i < count; ++i) {
+    char32_t c = static_cast<char16_t>(units[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(units[++i]) - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+}
+
+// The same pages as constants, for the conversion functions' templates.
+constexpr unsigned kDoubleBytePages[] = {932, 936, 949, 950};
+
+template <unsigned Page>
+int DoubleByteToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+  if (!out || !outlen || !inlen) return -1;
+  if (!in) {
+    *outlen = *inlen = 0;
+    return 0;
+  }
+  // Every byte gives at most three bytes of UTF-8 (a character of two bytes
+  // at most four).
+  const int room = *outlen;
+  int taken = 0;
+  std::string text;
+  int result = 0;
+  while (taken < *inlen) {
+    const bool lead = ::IsDBCSLeadByteEx(Page, in[taken]) != 0;
+    const int size = lead ? 2 : 1;
+    if (taken + size > *inlen) break;  // the rest of the character comes next call
+    wchar_t units[2];
+    const int count = ::MultiByteToWideChar(
+        Page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + taken), size, units, 2);
+    if (count <= 0) {
+      result = -2;
+      break;
+    }
+    const std::size_t before = text.size();
+    AppendUtf8(units, count, text);
+    if (static_cast<int>(text.size()) > room) {
+      text.resize(before);
+      break;
+    }
+    taken += size;
+  }
+  std::copy(text.begin(), text.end(), out);
+  *outlen = static_cast<int>(text.size());
+  *inlen = taken;
+  return result < 0 ? result : *outlen;
+}
+
+template <unsigned Page>
+int Utf8ToDoubleByte(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+  if (!out || !outlen || !inlen) return -1;
+  if (!in) {
+    *outlen = *inlen = 0;
+    return 0;
+  }
+  int taken = 0, written = 0, result = 0;
+  while (taken < *inlen) {
+    const unsigned char lead = in[taken];
+    const int size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (size == 0) {
+      result = -2;
+      break;
+    }
+    if (taken + size > *inlen) {
+      result = -3;
+      break;
+    }
+    wchar_t units[2];
+    const int count = ::MultiByteToWideChar(
+        CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + taken), size, units, 2);
+    char bytes[4];
+    BOOL usedDefault = FALSE;
+    const int n = count <= 0 ? 0
+                             : ::WideCharToMultiByte(Page, WC_NO_BEST_FIT_CHARS, units, count,
+                                                     bytes, sizeof bytes, nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) {
+      result = -2;  // libxml2 writes a character reference in its place
+      break;
+    }
+    if (written + n > *outlen) break;
+    std::copy(bytes, bytes + n, out + written);
+    written += n;
+    taken += size;
+  }
+  *outlen = written;
+  *inlen = taken;
+  return result < 0 ? result : written;
+}
+
+template <std::size_t... Slots>
+void RegisterDoubleByte(std::index_sequence<Slots...>) {
+  (
+      [] {
+        const DoubleByteEncoding& e = kDoubleByte[Slots];
+        const std::string name(e.name);
+        constexpr unsigned page = kDoubleBytePages[Slots];
+        CPINFO info;
+        if (xmlCharEncodingHandlerPtr known = xmlFindCharEncodingHandler(name.c_str())) {
+          xmlCharEncCloseFunc(known);
+          return;
+        }
+        if (e.page != page || !::GetCPInfo(page, &info)) return;
+        xmlNewCharEncodingHandler(name.c_str(), DoubleByteToUtf8<page>, Utf8ToDoubleByte<page>);
+        for (std::string_view alias : e.aliases) {
+          xmlAddEncodingAlias(name.c_str(), std::string(alias).c_str());
+        }
+      }(),
+      ...);
+}
+
 }  // namespace
 
 void RegisterPlatformEncodings() {
   RegisterAll(std::make_index_sequence<kCount>());
+  RegisterDoubleByte(std::make_index_sequence<std::size(kDoubleByte)>());
 }
 
 }  // namespace xmlsvc::detail

@@ -28,7 +28,8 @@ RegularFile::~RegularFile() {
 int RegularFile::Read(char* buffer, int count) {
   if (count <= 0) return 0;
   DWORD got = 0;
-  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(count), &got, nullptr)) {
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, static_cast<DWORD>(count), &got,
+                  nullptr)) {
     return -1;
   }
   return static_cast<int>(got);

@@ -3,7 +3,9 @@
 #include <psapi.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 
 #include "bench/convert/ChildProcess.h"
 
@@ -48,12 +50,37 @@ std::wstring CommandLine(const std::vector<std::string>& argv) {
   return line;
 }
 
+// This process's environment with `extra` ("NAME=VALUE") added or
+// replacing, as the block that CreateProcessW takes.
+std::wstring Environment(const std::vector<std::string>& extra) {
+  std::wstring block;
+  wchar_t* inherited = ::GetEnvironmentStringsW();
+  for (const wchar_t* e = inherited; *e; e += std::wcslen(e) + 1) {
+    const std::wstring entry(e);
+    const std::wstring name = entry.substr(0, entry.find(L'=', 1));
+    bool replaced = false;
+    for (const std::string& x : extra) {
+      const std::wstring wide = fs::path(x).wstring();
+      replaced |= ::_wcsicmp(wide.substr(0, wide.find(L'=')).c_str(), name.c_str()) == 0;
+    }
+    if (!replaced) block += entry + L'\0';
+  }
+  ::FreeEnvironmentStringsW(inherited);
+  for (const std::string& x : extra) block += fs::path(x).wstring() + L'\0';
+  return block + L'\0';
+}
+
+double Ticks(const FILETIME& t) {
+  return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+                             t.dwLowDateTime);
+}
+
 }  // namespace
 
 // A child's peak working set is its own on Windows, so no launcher is needed
 // between the bench and the child.
 ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdoutPath,
-                     const fs::path& stderrPath) {
+                     const fs::path& stderrPath, const std::vector<std::string>& env) {
   ChildResult result;
   Handle in(Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
   Handle out(Inheritable(stdoutPath.c_str(), GENERIC_WRITE, CREATE_ALWAYS));
@@ -66,10 +93,12 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
   startup.hStdOutput = out.get();
   startup.hStdError = err.get();
   std::wstring line = CommandLine(argv);
+  std::wstring environment = Environment(env);
   PROCESS_INFORMATION process{};
   const auto start = std::chrono::steady_clock::now();
   if (!::CreateProcessW(fs::path(argv.front()).wstring().c_str(), line.data(), nullptr, nullptr,
-                        TRUE, 0, nullptr, nullptr, &startup, &process)) {
+                        TRUE, CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr, &startup,
+                        &process)) {
     return result;
   }
   Handle processHandle(process.hProcess), thread(process.hThread);
@@ -77,6 +106,10 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
   const auto end = std::chrono::steady_clock::now();
   DWORD code = 0;
   ::GetExitCodeProcess(processHandle.get(), &code);
+  FILETIME created, exited, kernel, user;
+  if (::GetProcessTimes(processHandle.get(), &created, &exited, &kernel, &user)) {
+    result.cpuSeconds = (Ticks(kernel) + Ticks(user)) / 1e7;
+  }
   PROCESS_MEMORY_COUNTERS memory{};
   memory.cb = sizeof memory;
   if (::GetProcessMemoryInfo(processHandle.get(), &memory, sizeof memory)) {
@@ -90,14 +123,6 @@ ChildResult RunChild(const std::vector<std::string>& argv, const fs::path& stdou
 
 std::optional<int> RunAsLauncher(int, char**) {
   return std::nullopt;
-}
-
-std::vector<std::string> PerFileLoop(const fs::path& xsltproc, const fs::path& style,
-                                     const fs::path& list) {
-  return {"C:\\Windows\\System32\\cmd.exe", "/d", "/c",
-          "for /f \"usebackq delims=\" %f in (\"" + list.string() + "\") do (\"" +
-              xsltproc.string() + "\" -o \"%~dpnf.html\" \"" + style.string() +
-              "\" \"%f\" || exit /b 1)"};
 }
 
 fs::path FindInPath(const std::string& program) {

@@ -1,8 +1,11 @@
 // The batch run and the per-file pipeline, driven through the converter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/uMain.h"
 #include "rtl/Exceptions.h"
+#include "support/PlatformFacts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -156,15 +159,25 @@ TEST(Execute, ARunStoppedByItsHandlerLeavesNoTraceOfLaterFiles) {
     TGenerateHTML g;
     g.SetWorkerCount(workers);
     int seen = 0;
-    g.OnFileProcessed = [&](TGenerateHTML&, const std::string&, const std::string&, bool& go) {
+    std::vector<std::string> handled;
+    g.OnFileProcessed = [&](TGenerateHTML&, const std::string& file, const std::string&, bool& go) {
+      handled.push_back(file);
       go = ++seen < 3;
     };
     g.Execute(dir / "src/*.xml", dir / "s.xsl", "", "", true);
     EXPECT_EQ(g.ProcessedCount(), 3);
+    ASSERT_EQ(handled.size(), 3u);
+    if (testsupport::kPlatform.sortedListing) {
+      EXPECT_EQ(handled, (std::vector<std::string>{dir / "src/u10.xml", dir / "src/u11.xml",
+                                                   dir / "src/u12.xml"}));
+    }
+    // Exactly the files handled before the stop have pages and links, in
+    // whatever order the file system lists them.
     for (int i = 0; i < 20; ++i) {
       const std::string unit = dir / ("src/u" + std::to_string(10 + i));
-      EXPECT_EQ(testsupport::PathExists(unit + ".html"), i < 3) << unit;
-      EXPECT_EQ(ReadFile(unit + ".xml") == Unit("u"), i >= 3) << unit;
+      const bool done = std::find(handled.begin(), handled.end(), unit + ".xml") != handled.end();
+      EXPECT_EQ(testsupport::PathExists(unit + ".html"), done) << unit;
+      EXPECT_EQ(ReadFile(unit + ".xml") == Unit("u"), !done) << unit;
     }
   }
 }

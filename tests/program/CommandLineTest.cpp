@@ -153,7 +153,7 @@ TEST_P(CommandLineFormTest, GivesTheConsoleBytesAndExitCode) {
   RunOptions options;
   options.workDir = dir.path();
   auto result = RunVeltrane(GetParam().args, options);
-  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.out, testsupport::Transcript(GetParam().out));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
 }
@@ -164,10 +164,8 @@ const std::string kConverted =
 INSTANTIATE_TEST_SUITE_P(
     FrontEnd, CommandLineFormTest,
     ::testing::Values(
-        CommandLineForm{"CyrillicLetterIsAnUnknownKey",
-                        {"/р"},
-                        Fatal("Exception", "Неизвестный ключ /р"),
-                        1},
+        CommandLineForm{
+            "CyrillicLetterIsAnUnknownKey", {"/р"}, Fatal("Exception", "Неизвестный ключ /р"), 1},
         CommandLineForm{"CyrillicLetterAfterTheSource",
                         {"src/*.xml", "/Е"},
                         Fatal("Exception", "Неизвестный ключ /Е"),
@@ -180,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"src/*.xml", "/яя"},
                         Fatal("Exception", "Неизвестный параметр /яя"),
                         1},
-        CommandLineForm{"EmptyAloneIsNoSource", {""}, Fatal("Exception", "Незадан исходный файл"), 1},
+        CommandLineForm{
+            "EmptyAloneIsNoSource", {""}, Fatal("Exception", "Незадан исходный файл"), 1},
         CommandLineForm{"EmptyBeforeAndAfterTheSource", {"", "src/*.xml", "", ""}, kConverted, 0},
         CommandLineForm{"EmptyBetweenKeyAndValue",
                         {"src/*.xml", "/e", "", "htm"},

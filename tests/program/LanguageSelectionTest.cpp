@@ -3,6 +3,7 @@
 // installed.
 #include <gtest/gtest.h>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_P(LanguageSelection, ChoosesTheMessages) {
   testsupport::RunOptions options;
   options.env = GetParam().env;
   auto r = testsupport::RunVeltrane({}, options);
-  EXPECT_EQ(r.out, GetParam().expected);
+  EXPECT_EQ(r.out, testsupport::Console(GetParam().expected));
   EXPECT_EQ(r.exitCode, 1);
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "program/Progress.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 #include "support/TerminalRun.h"
@@ -79,6 +80,7 @@ const char kSummary[] = "Files: 4; converted: 3; failed: 1\n";
 // then one that blanks the widest of them, then the summary line (the
 // terminal turns its line feed into a carriage return and a line feed).
 TEST(ProgressLine, OnATerminalInBatchModeShowsTheRunAndIsErasedBeforeTheSummary) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   for (unsigned short columns : {80, 20}) {
     SCOPED_TRACE(columns);
     TempDir dir;
@@ -120,6 +122,7 @@ TEST(ProgressLine, OnATerminalInBatchModeShowsTheRunAndIsErasedBeforeTheSummary)
 }
 
 TEST(ProgressLine, IsNotShownOutsideBatchModeOrWithoutATerminal) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   TempDir dir;
   WriteRun(dir);
   testsupport::TerminalRunOptions terminal;

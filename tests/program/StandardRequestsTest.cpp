@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "BuildConfig.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TerminalRun.h"
 #include "xmlsvc/LibraryVersions.h"
@@ -17,6 +18,7 @@ using testsupport::RunVeltraneInTerminal;
 // Input stays on an open terminal into which nothing is typed, so a program
 // that waited for Enter would never end.
 TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   auto help = RunVeltraneInTerminal({"--help"});
   ASSERT_TRUE(help.ended) << "--help waited for input";
   EXPECT_EQ(help.exitCode, 0);
@@ -30,6 +32,7 @@ TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
 }
 
 TEST(StandardRequests, VersionNamesTheProgramAndTheLibrariesItRunsOn) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   auto r = RunVeltraneInTerminal({"--version"});
   ASSERT_TRUE(r.ended);
   EXPECT_EQ(r.exitCode, 0);
@@ -54,7 +57,8 @@ class StandardRequestNotAlone : public testing::TestWithParam<NotAlone> {};
 TEST_P(StandardRequestNotAlone, KeepsTheKeysMeaning) {
   auto r = RunVeltrane(GetParam().args);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), GetParam().firstLine);
+  const std::string firstLine = testsupport::Console(GetParam().firstLine + "\n");
+  EXPECT_EQ(r.out.substr(0, firstLine.size()), firstLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "rtl/Catalogue.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -23,14 +24,16 @@ const char kEntries[] =
     "msgctxt \"menu\"\nmsgid \"Файл\"\nmsgstr \"File\"\n\n"
     "msgid \"файл\"\nmsgid_plural \"файлы\"\nmsgstr[0] \"file\"\nmsgstr[1] \"files\"\n";
 
-// The .mo that msgfmt makes of `po`.
+// The .mo that msgfmt makes of `po`, through its standard input and output
+// (so that no path passes between the tests and msgfmt, which on Windows is
+// the build machine's program started through Wine).
 std::string Compile(const std::string& po, const std::string& endianness = "little") {
-  TempDir dir;
+  testsupport::RunOptions options;
+  options.input = po;
   testsupport::RunResult r = testsupport::RunBinary(
-      VELTRANE_MSGFMT,
-      {"--endianness=" + endianness, "-o", dir / "out.mo", dir.Write("in.po", po)});
+      VELTRANE_MSGFMT, {"--endianness=" + endianness, "-o", "-", "-"}, options);
   if (r.exitCode != 0) ADD_FAILURE() << r.err;
-  return testsupport::ReadFile(dir / "out.mo");
+  return r.out;
 }
 
 void ExpectTheSampleTexts(const rtl::Catalogue& catalogue) {
@@ -97,6 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedCatalogue,
                          });
 
 TEST(Catalogue, EveryTranslatableTextHasAnEnglishTranslation) {
+  if (testsupport::kPlatform.windows) {
+    GTEST_SKIP() << "checks the sources with the build machine's msgcmp; the POSIX build does";
+  }
   // msgcmp fails when the template holds a text that en.po leaves untranslated.
   testsupport::RunResult r = testsupport::RunBinary(
       VELTRANE_MSGCMP, {VELTRANE_SOURCE_DIR "/po/en.po", VELTRANE_MESSAGE_TEMPLATE});

@@ -47,18 +47,25 @@ TEST(FileStream, OpenFailuresNameTheFullPathAndTheSystemText) {
           SystemText(ERROR_FILE_NOT_FOUND));
 }
 
-TEST(FileStream, OpensWithoutSharingEvenBetweenReaders) {
+// Readers share a file with readers only; a writer shares it with nobody.
+TEST(FileStream, ReadersShareAndWritersAreAlone) {
   TempDir dir;
   const std::string file = dir.Write("a.xml", "content");
   const std::string sharing =
       "Cannot open file \"" + file + "\". " + SystemText(ERROR_SHARING_VIOLATION);
   {
     TFileStream reader(file, FileMode::OpenRead);
-    EXPECT_EQ(MessageOf<rtl::EFOpenError>([&] { TFileStream(file, FileMode::OpenRead); }), sharing);
+    TFileStream secondReader(file, FileMode::OpenRead);
     EXPECT_THROW(TFileStream(file, FileMode::Create), rtl::EFCreateError);
   }
   EXPECT_EQ(ReadFile(file), "content");  // a refused create empties nothing
-  TFileStream writer(file, FileMode::Create);
+  {
+    TFileStream writer(file, FileMode::Create);
+    EXPECT_EQ(MessageOf<rtl::EFOpenError>([&] { TFileStream(file, FileMode::OpenRead); }), sharing);
+  }
+  // Another program that holds the file for writing.
+  testsupport::HeldFile other(file);
+  ASSERT_TRUE(other.ok());
   EXPECT_EQ(MessageOf<rtl::EFOpenError>([&] { TFileStream(file, FileMode::OpenRead); }), sharing);
 }
 

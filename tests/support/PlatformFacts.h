@@ -33,6 +33,10 @@ extern const PlatformFacts kPlatform;
 inline constexpr char kNeedsPosixFileModes[] =
     "needs POSIX file modes, other users, FIFOs or sockets";
 
+// Why a test that needs a pseudo-terminal is skipped.
+inline constexpr char kNeedsTerminal[] =
+    "needs a pseudo-terminal to hand the program as its console";
+
 // `path` with every '/' written as the platform's separator.
 std::string Native(std::string_view path);
 
