@@ -60,13 +60,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Delphi XML documentation into HTM
 # and Debian keeps such lines under 80 characters.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Veltrane turns the XML documentation files that the Delphi compiler writes"
-  "(one per unit, with \"Generate XML documentation\" switched on) into HTML"
-  "pages by applying an XSLT 1.0 stylesheet: each file's own, or one given for"
-  "the whole run. It walks a folder tree for the files that match a mask,"
+  "(one per unit, when its XML documentation is switched on) into HTML pages"
+  "by applying an XSLT 1.0 stylesheet: each file's own, or one given for the"
+  "whole run. It walks a folder tree for the files that match a mask,"
   "reports each conversion and ends with a summary line; it can also write the"
   "link to the stylesheet back into the sources, so that a browser shows them."
   "Stylesheets may use EXSLT and the extension functions of the Windows XSLT"
-  "processor. A stylesheet for readable pages is included.")
+  "processor. A stylesheet that makes a documentation site is included.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

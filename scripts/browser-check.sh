@@ -7,7 +7,7 @@
 #
 #   scripts/browser-check.sh [BUILD_DIR]     (default: build, already built)
 #
-# Installs chromium, nodejs, npm, xsltproc and tidy with apt-get when they
+# Installs chromium, nodejs, npm, libxml2-utils and tidy with apt-get when they
 # are missing, and the page driver from the npm registry into
 # BUILD_DIR/browser-check. Screenshots land in BUILD_DIR/browser-check/shots.
 set -euo pipefail
@@ -24,7 +24,7 @@ if [ -z "$corpus" ]; then
 fi
 
 missing=()
-for pair in chromium:chromium node:nodejs npm:npm xsltproc:xsltproc xmllint:libxml2-utils tidy:tidy; do
+for pair in chromium:chromium node:nodejs npm:npm xmllint:libxml2-utils tidy:tidy; do
   command -v "${pair%%:*}" >/dev/null || missing+=("${pair#*:}")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -51,36 +51,12 @@ if [ -n "$corpus" ]; then
   chmod -R u+w "$src/corpus"
 fi
 
-# 1. What the program writes today: every source into one folder (/o), and
-#    beside the sources.
+# What the program writes: every source into one folder (/o), and beside
+# the sources.
 mkdir -p "$work/sites/program-o"
 "$build/veltrane" "$src/*.xml" /t "$style" /o "$work/sites/program-o" /b
 cp -r "$src" "$work/sites/program-beside"
 "$build/veltrane" "$work/sites/program-beside/*.xml" /t "$style" /b
-
-# 2. The pages with the run's parameters, as the program hands them over:
-#    pages relative to the root, one per line. FLAT puts every page in OUT.
-render_site() {  # SOURCE_DIR OUT flat|tree
-  local from="$1" out="$2" layout="$3" f p pages=""
-  local -a files=()
-  while IFS= read -r f; do
-    xmllint --noout "$from/$f" 2>/dev/null && files+=("$f")
-  done < <(cd "$from" && find . -name '*.xml' | sed 's|^\./||' | sort)
-  page_of() { if [ "$layout" = flat ]; then basename "${1%.xml}.html"; else echo "${1%.xml}.html"; fi; }
-  for f in "${files[@]}"; do pages+="$(page_of "$f")"$'\n'; done
-  pages="${pages%$'\n'}"
-  for f in "${files[@]}"; do
-    p="$(page_of "$f")"
-    mkdir -p "$out/$(dirname "$p")"
-    # (A contained unit's source that is not beside the index is reported
-    # by document() and left out of the index; that is not an error.)
-    xsltproc --nonet --stringparam '{urn:veltrane:run}pages' "$pages" \
-             --stringparam '{urn:veltrane:run}page' "$p" "$style" "$from/$f" > "$out/$p" 2>/dev/null ||
-      { echo "xsltproc failed on $from/$f"; return 1; }
-  done
-}
-render_site "$src" "$work/sites/linked-flat" flat
-render_site "$src" "$work/sites/linked-tree" tree
 
 # tidy: no URI it would have to escape, no id defined twice.
 tidy_problems=$(find "$work/sites" -name '*.html' -print0 |
@@ -93,15 +69,20 @@ else
   tidy_failed=0
 fi
 
+# Sources that do not parse: the program lists their pages, but writes none.
+unwritten=()
+while IFS= read -r f; do
+  xmllint --noout "$f" 2>/dev/null || unwritten+=(--unwritten "$(basename "${f%.xml}").html")
+done < <(find "$src" -name '*.xml')
+
 shots=()
 for name in Greenhouse Climate.SensorBus Climate.Storage.ReadingLog Shapes.Core LifeGL UChild SynPdf; do
   shots+=(--shot "$name")
 done
 status=0
-# Links and script errors on every site; the phone width and the filter on
-# the pages with the run's parameters (the others differ only in links).
-(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" \
-   --links-only "$work/sites/program-o" --links-only "$work/sites/program-beside" \
-   "$work/sites/linked-flat" "$work/sites/linked-tree") || status=$?
+# Links and script errors on both sites; the phone width and the filter on
+# the first (the pages are the same, only their places differ).
+(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${unwritten[@]}" \
+   "$work/sites/program-o" --links-only "$work/sites/program-beside") || status=$?
 [ "$tidy_failed" -eq 0 ] || status=1
 exit "$status"

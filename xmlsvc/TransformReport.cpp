@@ -14,18 +14,11 @@ namespace {
 
 std::string TemplateName(xsltTemplatePtr templ) {
   if (!templ) return "?";
-  std::string text;
-  if (templ->name) {
-    if (templ->nameURI) {
-      text.append("{").append(reinterpret_cast<const char*>(templ->nameURI)).append("}");
-    }
-    text.append(reinterpret_cast<const char*>(templ->name));
-  } else if (templ->match) {
-    text.append("match=\"").append(reinterpret_cast<const char*>(templ->match)).append("\"");
-  } else {
-    text = "?";
-  }
-  return text;
+  auto text = [](const xmlChar* s) { return std::string_view(reinterpret_cast<const char*>(s)); };
+  if (templ->name && templ->nameURI) return rtl::Format("{%s}%s", {text(templ->nameURI), text(templ->name)});
+  if (templ->name) return std::string(text(templ->name));
+  if (templ->match) return rtl::Format("match=\"%s\"", {text(templ->match)});
+  return "?";
 }
 
 bool IsXslt(xmlNodePtr node, const char* name) {

@@ -3,12 +3,16 @@
 // and an anchor that exist, nothing wider than a 390 px phone screen, and a
 // filter box that hides members whose names do not match.
 //
-//   node check.mjs [--shots DIR] [--shot NAME]... [--links-only SITE]... SITE...
+//   node check.mjs [--shots DIR] [--shot NAME]... [--unwritten FILE]...
+//                  [--links-only SITE]... SITE...
 //
 // SITE is a folder of pages (searched recursively); a site after
 // --links-only gets only the script-error and link checks. --shot names a page
 // (file name without folder) to photograph at desktop and phone width into
-// --shots. Prints one line per failure and ends with "N passed, N failed".
+// --shots. --unwritten names a page file (e.g. Streams.html) whose source the
+// run could not convert: the run lists it among its pages before it knows,
+// so links to it are counted and shown apart instead of failing. Prints one
+// line per failure and ends with "N passed, N failed".
 import { chromium } from "playwright-core";
 import { mkdtempSync, readdirSync, statSync, rmSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,10 +23,12 @@ const args = process.argv.slice(2);
 const sites = [];
 const linksOnly = new Set();
 const shotNames = new Set();
+const unwritten = new Set();
 let shotDir = "";
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === "--shots") shotDir = resolve(args[++i]);
   else if (args[i] === "--shot") shotNames.add(args[++i]);
+  else if (args[i] === "--unwritten") unwritten.add(args[++i]);
   else if (args[i] === "--links-only") { const site = resolve(args[++i]); sites.push(site); linksOnly.add(site); }
   else sites.push(resolve(args[i]));
 }
@@ -91,11 +97,13 @@ try {
   // Every link: a page that exists and, with a fragment, an id on it.
   // Links out of the site (the source-link pattern) are not followed.
   let external = 0;
+  const dangling = new Set();
   for (const l of links) {
     const url = new URL(l.url);
     if (url.protocol !== "file:") { ++external; continue; }
     const target = fileURLToPath(url);
     const ids = anchors.get(target);
+    if (!ids && unwritten.has(basename(target))) { dangling.add(basename(target)); continue; }
     if (!ids) { check(false, `${l.from}: link to a missing page: ${l.href}`); continue; }
     const fragment = decodeURIComponent(url.hash.slice(1));
     check(fragment === "" || ids.has(fragment), `${l.from}: link to a missing anchor: ${l.href}`);
@@ -180,6 +188,9 @@ try {
   }
   console.log(`browser check: ${all.length} pages, ${links.length} links (${external} out of the site not followed), ` +
               `filter tried on ${filterPages} pages`);
+  if (dangling.size) {
+    console.log(`links to pages the run listed but could not write (their sources failed): ${[...dangling].join(", ")}`);
+  }
 } finally {
   await context.close();
   rmSync(profile, { recursive: true, force: true });

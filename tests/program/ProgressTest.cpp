@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdio>
 
 #include "program/Progress.h"
 #include "support/PlatformFacts.h"
@@ -75,6 +75,30 @@ std::vector<std::string> RunArgs(const TempDir& dir, bool batch) {
 
 const char kSummary[] = "Files: 4; converted: 3; failed: 1\n";
 
+// "N of 4 files", N from 1 to 4; `rest` receives where the text goes on.
+bool StartsAProgressLine(const std::string& line, int* rest = nullptr) {
+  int done = 0;
+  int end = -1;
+  if (std::sscanf(line.c_str(), "%d of 4 files%n", &done, &end) != 1 || end < 0) return false;
+  if (rest) *rest = end;
+  return done >= 1 && done <= 4;
+}
+
+// "N of 4 files, R files/s, M:SS left", then blanks that cover a longer line
+// drawn before.
+bool IsWholeProgressLine(const std::string& line) {
+  int start = 0;
+  if (!StartsAProgressLine(line, &start)) return false;
+  double rate = 0;
+  int minutes = 0, seconds = 0, end = -1;
+  if (std::sscanf(line.c_str() + start, ", %lf files/s, %d:%2d left%n", &rate, &minutes, &seconds,
+                  &end) != 3 ||
+      end < 0) {
+    return false;
+  }
+  return line.find_first_not_of(' ', static_cast<std::size_t>(start + end)) == std::string::npos;
+}
+
 // Standard output shares the terminal, as when a user runs the program.
 // The terminal's bytes are redraws, each starting with a carriage return,
 // then one that blanks the widest of them, then the summary line (the
@@ -112,9 +136,7 @@ TEST(ProgressLine, OnATerminalInBatchModeShowsTheRunAndIsErasedBeforeTheSummary)
     for (const std::string& line : redraws) {
       // Narrower than the terminal, so that it cannot wrap.
       EXPECT_LT(line.size(), columns) << line;
-      const std::regex text(columns == 80 ? "[1-4] of 4 files, [0-9.]+ files/s, [0-9:]+ left *"
-                                          : "[1-4] of 4 files.*");
-      EXPECT_TRUE(std::regex_match(line, text)) << line;
+      EXPECT_TRUE(columns == 80 ? IsWholeProgressLine(line) : StartsAProgressLine(line)) << line;
       widest = std::max(widest, line.size());
     }
     EXPECT_EQ(erase, std::string(widest, ' '));

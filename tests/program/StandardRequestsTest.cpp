@@ -2,8 +2,6 @@
 // else on the command line changes meaning.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "BuildConfig.h"
 #include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
@@ -14,6 +12,23 @@ namespace {
 
 using testsupport::RunVeltrane;
 using testsupport::RunVeltraneInTerminal;
+
+// "a.b.c", each part a decimal number.
+bool IsDottedVersion(const std::string& text) {
+  int parts = 1;
+  bool digits = false;
+  for (char c : text) {
+    if (c == '.' && digits) {
+      ++parts;
+      digits = false;
+    } else if (c >= '0' && c <= '9') {
+      digits = true;
+    } else {
+      return false;
+    }
+  }
+  return digits && parts == 3;
+}
 
 // Input stays on an open terminal into which nothing is typed, so a program
 // that waited for Enter would never end.
@@ -40,10 +55,10 @@ TEST(StandardRequests, VersionNamesTheProgramAndTheLibrariesItRunsOn) {
   const xmlsvc::LibraryVersions libraries = xmlsvc::RunningLibraryVersions();
   EXPECT_EQ(r.out, std::string("veltrane ") + buildconfig::kVersion + "\nlibxml2 " +
                        libraries.libxml2 + "\nlibxslt " + libraries.libxslt + "\n");
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("veltrane \\d+\\.\\d+\\.\\d+\\n"
-                                                 "libxml2 \\d+\\.\\d+\\.\\d+\\n"
-                                                 "libxslt \\d+\\.\\d+\\.\\d+\\n")))
-      << r.out;
+  for (const std::string& version :
+       {std::string(buildconfig::kVersion), libraries.libxml2, libraries.libxslt}) {
+    EXPECT_TRUE(IsDottedVersion(version)) << version;
+  }
 }
 
 struct NotAlone {

@@ -148,5 +148,33 @@ INSTANTIATE_TEST_SUITE_P(
                 "onetwo"}),
     [](const testing::TestParamInfo<Snippet>& info) { return std::string(info.param.what); });
 
+// The two parameters a team sets once.
+TEST(TeamSettings, SourceLinkPatternAndProjectTitle) {
+  const std::string xml =
+      "<namespace name=\"U\"><class name=\"TFoo\" file=\"U.pas\" line=\"12\">"
+      "<members><field name=\"FBar\" type=\"Integer\" visibility=\"private\" file=\"U.pas\" line=\"14\"/>"
+      "</members></class></namespace>";
+  const SiteStylesheet style(ShippedStylesheet());
+
+  const RenderResult plain = style.RenderText(xml, std::nullopt);
+  ASSERT_TRUE(plain.ok) << plain.messages;
+  const HtmlPage plainPage = HtmlPage::FromText(plain.html);
+  EXPECT_EQ(plainPage.Value("count(//a[@class='src'])"), "0");
+  EXPECT_EQ(plainPage.Value("string(//tr[@id='TFoo.FBar']//span[@class='where'])"), "U.pas:14");
+  EXPECT_EQ(plainPage.Value("count(//p[@class='project'])"), "0");
+
+  const RenderResult set = style.RenderText(
+      xml, std::nullopt,
+      {{"source-link", "https://git.example.com/u/blob/main/src/{file}#L{line}"},
+       {"project-title", "Greenhouse"}});
+  ASSERT_TRUE(set.ok) << set.messages;
+  const HtmlPage page = HtmlPage::FromText(set.html);
+  EXPECT_EQ(page.Value("string(//tr[@id='TFoo.FBar']//a[@class='src']/@href)"),
+            "https://git.example.com/u/blob/main/src/U.pas#L14");
+  EXPECT_EQ(page.Value("string(//tr[@id='TFoo.FBar']//a[@class='src'])"), "U.pas:14");
+  EXPECT_EQ(page.Value("string(//p[@class='project'])"), "Greenhouse");
+  EXPECT_EQ(page.Value("string(//title)"), "U — Greenhouse");
+}
+
 }  // namespace
 }  // namespace sitetest

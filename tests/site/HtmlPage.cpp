@@ -3,7 +3,10 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/xpath.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 namespace sitetest {
 
@@ -41,8 +44,14 @@ void HtmlPage::DocFree::operator()(void* doc) const {
   xmlFreeDoc(static_cast<xmlDocPtr>(doc));
 }
 
+// Read here and parsed from memory: the XML services, once set up in this
+// process, refuse every file that libxml2 would open itself.
 HtmlPage HtmlPage::FromFile(const std::filesystem::path& path) {
-  xmlDocPtr doc = htmlReadFile(path.c_str(), "utf-8", kOptions);
+  std::ifstream in(path, std::ios::binary);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  xmlDocPtr doc = in || in.eof() ? htmlReadMemory(html.data(), static_cast<int>(html.size()),
+                                                  path.c_str(), "utf-8", kOptions)
+                                 : nullptr;
   if (!doc) throw std::runtime_error("cannot read " + path.string());
   return HtmlPage(doc);
 }

@@ -129,5 +129,27 @@ TEST(SiteLinks, PagesTheProgramWritesLinkOnlyToPagesOfTheRun) {
   EXPECT_TRUE(report.problems.empty()) << Problems(report);
 }
 
+// The run lists its pages before it converts anything, so a source that then
+// fails to parse is listed although its page is never written. Links that do
+// not resolve may lead there, and nowhere else.
+TEST(SiteLinks, LinksThatDoNotResolveLeadOnlyToThePageOfAFailedSource) {
+  testsupport::TempDir dir;
+  fs::create_directories(dir / "docs");
+  fs::create_directories(dir / "out");
+  fs::copy(Fixtures(), dir / "docs/fixtures", fs::copy_options::recursive);
+  dir.Write("docs/fixtures/lib/Shapes.Canvas.xml", "<namespace name=\"Shapes.Canvas\"><class></namespace>");
+  testsupport::RunOptions options;
+  options.workDir = dir.path();
+  const auto r = testsupport::RunVeltrane(
+      {"docs/*.xml", "/t", ShippedStylesheet().string(), "/o", dir / "out", "/b"}, options);
+  EXPECT_EQ(r.out, "Файлов: - 3; обработано правильно - 2; ошибок - 1\n");
+  const SiteReport report = CheckSite(dir / "out");
+  EXPECT_EQ(report.pages, 2);
+  for (const auto& problem : report.problems) {
+    EXPECT_NE(problem.find("link to a page the site does not have: Shapes.Canvas.html"), std::string::npos)
+        << problem;
+  }
+}
+
 }  // namespace
 }  // namespace sitetest

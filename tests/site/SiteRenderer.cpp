@@ -13,6 +13,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -46,29 +47,62 @@ void Collect(void* sink, const char* format, ...) {
   *static_cast<std::string*>(sink) += buffer;
 }
 
-// Sends the libraries' messages into `sink` while it lives.
+// Sends the libraries' messages into `sink` while it lives, then puts back
+// the handlers that were there: the XML services install theirs once per
+// process (a structured one too, which would take the messages first), and
+// the tests that run later rely on them.
 class MessageCapture {
  public:
-  explicit MessageCapture(std::string& sink) {
+  explicit MessageCapture(std::string& sink)
+      : xmlFunc_(xmlGenericError),
+        xmlContext_(xmlGenericErrorContext),
+        structuredFunc_(xmlStructuredError),
+        structuredContext_(xmlStructuredErrorContext),
+        xsltFunc_(xsltGenericError),
+        xsltContext_(xsltGenericErrorContext) {
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     xmlSetGenericErrorFunc(&sink, Collect);
     xsltSetGenericErrorFunc(&sink, Collect);
   }
   ~MessageCapture() {
-    xmlSetGenericErrorFunc(nullptr, nullptr);
-    xsltSetGenericErrorFunc(nullptr, nullptr);
+    xmlSetGenericErrorFunc(xmlContext_, xmlFunc_);
+    xmlSetStructuredErrorFunc(structuredContext_, structuredFunc_);
+    xsltSetGenericErrorFunc(xsltContext_, xsltFunc_);
   }
   MessageCapture(const MessageCapture&) = delete;
   MessageCapture& operator=(const MessageCapture&) = delete;
+
+ private:
+  xmlGenericErrorFunc xmlFunc_;
+  void* xmlContext_;
+  xmlStructuredErrorFunc structuredFunc_;
+  void* structuredContext_;
+  xmlGenericErrorFunc xsltFunc_;
+  void* xsltContext_;
 };
 
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT;
 
+// Files are read here and parsed from memory: the XML services, once set up
+// in this process, refuse every entity that libxml2 would load itself, the
+// document named by a parse-from-file call included. `path` stays the
+// document's base, for document().
+xmlDocPtr ParseFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) return nullptr;
+  return xmlReadMemory(text.data(), static_cast<int>(text.size()), path.c_str(), nullptr,
+                       kParseOptions);
+}
+
 }  // namespace
 
 struct SiteStylesheet::Impl {
+  using Setting = SiteStylesheet::Setting;
   std::unique_ptr<xsltStylesheet, StylesheetFree> style;
 
-  RenderResult Apply(xmlDocPtr source, const std::optional<RunParameters>& run) const {
+  RenderResult Apply(xmlDocPtr source, const std::optional<RunParameters>& run,
+                     const std::vector<Setting>& settings = {}) const {
     RenderResult result;
     ContextOwner context(xsltNewTransformContext(style.get(), source));
     if (!context) return result;
@@ -77,6 +111,9 @@ struct SiteStylesheet::Impl {
                             BAD_CAST run->pages.c_str());
       xsltQuoteOneUserParam(context.get(), BAD_CAST "{urn:veltrane:run}page",
                             BAD_CAST run->page.c_str());
+    }
+    for (const auto& [name, value] : settings) {
+      xsltQuoteOneUserParam(context.get(), BAD_CAST name.c_str(), BAD_CAST value.c_str());
     }
     DocOwner output(
         xsltApplyStylesheetUser(style.get(), source, nullptr, nullptr, nullptr, context.get()));
@@ -95,7 +132,10 @@ SiteStylesheet::SiteStylesheet(const fs::path& path) : impl_(std::make_unique<Im
   exsltRegisterAll();
   std::string messages;
   MessageCapture capture(messages);
-  impl_->style.reset(xsltParseStylesheetFile(BAD_CAST path.c_str()));
+  DocOwner doc(ParseFile(path));
+  if (doc) impl_->style.reset(xsltParseStylesheetDoc(doc.get()));
+  // The compiled stylesheet owns its document from here on.
+  if (impl_->style) doc.release();
   if (!impl_->style) throw std::runtime_error("stylesheet does not compile: " + messages);
 }
 
@@ -107,7 +147,7 @@ RenderResult SiteStylesheet::Render(const fs::path& source,
   RenderResult result;
   {
     MessageCapture capture(messages);
-    DocOwner doc(xmlReadFile(source.c_str(), nullptr, kParseOptions));
+    DocOwner doc(ParseFile(source));
     if (doc) result = impl_->Apply(doc.get(), run);
   }
   result.messages = std::move(messages);
@@ -116,6 +156,7 @@ RenderResult SiteStylesheet::Render(const fs::path& source,
 
 RenderResult SiteStylesheet::RenderText(std::string_view xml,
                                         const std::optional<RunParameters>& run,
+                                        const std::vector<Setting>& settings,
                                         const std::string& base) const {
   std::string messages;
   RenderResult result;
@@ -123,7 +164,7 @@ RenderResult SiteStylesheet::RenderText(std::string_view xml,
     MessageCapture capture(messages);
     DocOwner doc(xmlReadMemory(xml.data(), static_cast<int>(xml.size()), base.c_str(), nullptr,
                                kParseOptions));
-    if (doc) result = impl_->Apply(doc.get(), run);
+    if (doc) result = impl_->Apply(doc.get(), run, settings);
   }
   result.messages = std::move(messages);
   return result;
@@ -150,7 +191,7 @@ std::vector<std::string> BuildSite(const SiteStylesheet& style, const fs::path& 
     std::string ignored;
     {
       MessageCapture capture(ignored);
-      if (!DocOwner(xmlReadFile(file.c_str(), nullptr, kParseOptions))) continue;
+      if (!DocOwner(ParseFile(file))) continue;
     }
     fs::path page = fs::path(file).replace_extension(".html");
     page = layout == Layout::kFlat ? page.filename() : page.lexically_relative(sources);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sitetest {
@@ -38,8 +39,12 @@ class SiteStylesheet {
   // `run` absent: the parameters are not passed at all.
   RenderResult Render(const std::filesystem::path& source,
                       const std::optional<RunParameters>& run) const;
+  // A stylesheet parameter set by name, as a team would (a plain string).
+  using Setting = std::pair<std::string, std::string>;
+
   // The same for a document given as text (its base is `base`, for document()).
   RenderResult RenderText(std::string_view xml, const std::optional<RunParameters>& run,
+                          const std::vector<Setting>& settings = {},
                           const std::string& base = "unit.xml") const;
 
  private:

@@ -40,7 +40,7 @@ class EndlessDocument final : public rtl::TStream {
 };
 
 // 0: EOutOfMemory with its message; 1: no failure; 2: another failure.
-int Outcome(const std::function<void()>& action) {
+[[maybe_unused]] int Outcome(const std::function<void()>& action) {
   try {
     action();
   } catch (const rtl::EOutOfMemory& e) {
