@@ -41,8 +41,12 @@ fi
 # Every test in one process (the end-to-end tests start veltrane.exe from
 # it), with one worker; then the conversion suites again with four, which
 # must give the same bytes.
+# They run from a folder on drive C:, where the temporary folders are too, so
+# that a relative path can lead from the current folder to a test's files.
 tests="$build/tests/veltrane_tests.exe"
 status=0
+mkdir -p "$WINEPREFIX/drive_c/tests"
+cd "$WINEPREFIX/drive_c/tests"
 VELTRANE_JOBS=1 "$wine" "$tests" --gtest_shuffle --gtest_brief=1 "${@:2}" || status=$?
 VELTRANE_JOBS=4 "$wine" "$tests" --gtest_brief=1 \
   --gtest_filter='Conversion*:CorpusConversion*:DataSafety*:MsxslConversion*:WindowsConversion*' ||

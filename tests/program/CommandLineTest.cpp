@@ -153,7 +153,7 @@ TEST_P(CommandLineFormTest, GivesTheConsoleBytesAndExitCode) {
   RunOptions options;
   options.workDir = dir.path();
   auto result = RunVeltrane(GetParam().args, options);
-  EXPECT_EQ(result.out, testsupport::Transcript(GetParam().out));
+  EXPECT_EQ(result.out, testsupport::Console(GetParam().out));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
 }

@@ -47,14 +47,24 @@ TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
 }
 
 TEST(StandardRequests, VersionNamesTheProgramAndTheLibrariesItRunsOn) {
-  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
-  auto r = RunVeltraneInTerminal({"--version"});
-  ASSERT_TRUE(r.ended);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.terminal, "");
+  std::string out;
+  if (testsupport::kPlatform.windows) {
+    // No terminal to hand it there; closed input and pipes instead.
+    auto r = RunVeltrane({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    out = r.out;
+  } else {
+    auto r = RunVeltraneInTerminal({"--version"});
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.terminal, "");
+    out = r.out;
+  }
   const xmlsvc::LibraryVersions libraries = xmlsvc::RunningLibraryVersions();
-  EXPECT_EQ(r.out, std::string("veltrane ") + buildconfig::kVersion + "\nlibxml2 " +
-                       libraries.libxml2 + "\nlibxslt " + libraries.libxslt + "\n");
+  EXPECT_EQ(out,
+            testsupport::Console(std::string("veltrane ") + buildconfig::kVersion + "\nlibxml2 " +
+                                 libraries.libxml2 + "\nlibxslt " + libraries.libxslt + "\n"));
   for (const std::string& version :
        {std::string(buildconfig::kVersion), libraries.libxml2, libraries.libxslt}) {
     EXPECT_TRUE(IsDottedVersion(version)) << version;

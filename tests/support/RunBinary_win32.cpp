@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
 
@@ -35,12 +36,15 @@ void MakePipe(Handle& read, Handle& write, int childEnd) {
   ::SetHandleInformation(childEnd == 0 ? write.get() : read.get(), HANDLE_FLAG_INHERIT, 0);
 }
 
-// The program reads its arguments by its own rules: double quotes group
-// blanks and are dropped, and there is no escape character.
+// The program reads its arguments by its own rules: blanks and control
+// characters separate unless double quotes group them, quotes are dropped,
+// and there is no escape character.
 std::wstring CommandLine(const std::string& binary, const std::vector<std::string>& args) {
   std::wstring line = L"\"" + rtl::Widen(binary) + L"\"";
   for (const std::string& a : args) {
-    const bool quote = a.empty() || a.find_first_of(" \t") != std::string::npos;
+    const bool quote = a.empty() || std::any_of(a.begin(), a.end(), [](char c) {
+                         return static_cast<unsigned char>(c) <= ' ';
+                       });
     line += quote ? L" \"" + rtl::Widen(a) + L"\"" : L" " + rtl::Widen(a);
   }
   return line;
