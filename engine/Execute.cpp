@@ -60,6 +60,7 @@ void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mas
   if (workers <= 1) {
     fswalk::WalkFiles(folder, mask, fswalk::faAnyFile,
                       [&](const std::string& name, const fswalk::FileDetails& details) {
+                        if (!FOutputGuard.Counted(name)) return true;
                         return notInterrupted() && ProcessFile(name, details);
                       });
     return;
@@ -68,6 +69,7 @@ void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mas
   ParallelRun run(workers, settings, [this](PreparedFile& file) { return CommitFile(file); });
   const bool walked = fswalk::WalkFiles(
       folder, mask, fswalk::faAnyFile, [&](const std::string& name, const fswalk::FileDetails&) {
+        if (!FOutputGuard.Counted(name)) return true;
         return notInterrupted() && run.Add(name);
       });
   if (walked) run.Finish(notInterrupted);

@@ -8,6 +8,7 @@ namespace engine {
 
 void OutputGuard::BeginRun() {
   sources_.clear();
+  counted_.clear();
   sourceIds_.clear();
   sourceIdsRead_ = false;
   written_.clear();
@@ -16,6 +17,7 @@ void OutputGuard::BeginRun() {
 
 void OutputGuard::AddSource(const std::string& path) {
   sources_.push_back(path);
+  counted_.insert(path);
 }
 
 void OutputGuard::AddStylesheet(const std::string& path) {

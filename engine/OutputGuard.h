@@ -21,6 +21,10 @@ class OutputGuard {
   // A source that the counting pass found.
   void AddSource(const std::string& path);
   const std::vector<std::string>& Sources() const { return sources_; }
+  // True for a name that the counting pass found. The converting walk takes
+  // no other: a file that the write-back replaced has a new identity there,
+  // and would otherwise be met a second time under another name.
+  bool Counted(const std::string& path) const { return counted_.contains(path); }
   // A stylesheet that a file of the run names (resolved; empty for none).
   // Its identity is read once per path.
   void AddStylesheet(const std::string& path);
@@ -37,6 +41,7 @@ class OutputGuard {
 
  private:
   std::vector<std::string> sources_;
+  std::unordered_set<std::string> counted_;
   // Identities of sources_, read on the first Check that needs them.
   std::unordered_set<rtl::FileId, rtl::FileIdHash> sourceIds_;
   bool sourceIdsRead_ = false;

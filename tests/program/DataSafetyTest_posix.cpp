@@ -155,6 +155,18 @@ TEST(DataSafety, NoRunDestroysAFileThatIsNotItsOwnPage) {
        {"./c.xml "},
        "Source:\n.\nc.xml  -> c.html\n" + Summary(1, 1, 0),
        [](const TempDir& d) { EXPECT_EQ(ReadFile(d / "c.html"), "page:blank"); }},
+      {"a linked source whose target the write-back replaces, met again under its own name",
+       [](const TempDir& d) {
+         d.Write("s.xsl", Stylesheet());
+         d.Write("src/sub/z.xml", Unit("z"));
+         std::filesystem::create_symlink("sub/z.xml", d / "src/a.xml");
+       },
+       {"src/*.xml", "/t", "$D/s.xsl", "/l"},
+       "Source:\nsrc\na.xml -> a.html\n" + Summary(1, 1, 0),
+       [](const TempDir& d) {
+         EXPECT_FALSE(PathExists(d / "src/sub/z.html"));
+         EXPECT_TRUE(S_ISLNK(StatOf(d / "src/a.xml").st_mode));
+       }},
   };
   for (const SafetyCase& c : cases) {
     SCOPED_TRACE(c.what);
