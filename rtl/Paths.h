@@ -53,4 +53,11 @@ FolderAndMask SplitFolderAndMask(std::string_view source);
 // `base` as the current directory (drive and UNC roots included).
 std::string ExpandPath(std::string_view path, std::string_view base);
 
+// The root of a path that may lead off this computer: on Windows a path that
+// starts with two separators ("\\server\share", and the "\\?\" and "\\.\"
+// forms alike) gives its first two parts, "\\server\share", in lower case
+// with '\' between them. Empty for a path on a drive, and always on POSIX,
+// where every path is local.
+std::string NetworkRoot(std::string_view path);
+
 }  // namespace rtl

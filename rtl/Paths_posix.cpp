@@ -47,4 +47,8 @@ std::string ExpandPath(std::string_view path, std::string_view base) {
   return result;
 }
 
+std::string NetworkRoot(std::string_view) {
+  return {};
+}
+
 }  // namespace rtl

@@ -61,4 +61,13 @@ std::string ExpandPath(std::string_view path, std::string_view base) {
   return Narrow(FullPathName(Widen(combined)));
 }
 
+std::string NetworkRoot(std::string_view path) {
+  if (!IsUnc(path)) return {};
+  std::string root(RootOf(path));
+  for (char& c : root) {
+    c = IsPathDelimiter(c) ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return root;
+}
+
 }  // namespace rtl

@@ -123,8 +123,9 @@ std::optional<std::string> PathFromUri(std::string_view uri) {
   if (uri.empty()) return std::nullopt;
   std::optional<std::string> path = Unescape(uri);
   if (!path) return path;
-  // "/C:/dir" names "C:/dir".
-  if (path->size() >= 3 && (*path)[0] == '/' && HasDriveLetter(std::string_view(*path).substr(1))) {
+  // "/C:/dir" names "C:/dir" (on this computer; a server's "/C:/dir" is a share).
+  if (server.empty() && path->size() >= 3 && (*path)[0] == '/' &&
+      HasDriveLetter(std::string_view(*path).substr(1))) {
     path->erase(0, 1);
   }
   for (char& c : *path) {

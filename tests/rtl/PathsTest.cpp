@@ -140,4 +140,28 @@ TEST(Paths, ExpandPath) {
   }
 }
 
+TEST(Paths, NetworkRoot) {
+  struct Case {
+    std::string path, root;
+  };
+  const std::vector<Case> posix = {
+      {"//srv/share/a.xsl", ""},
+      {"/doc/a.xsl", ""},
+      {"\\\\srv\\share\\a.xsl", ""},
+  };
+  const std::vector<Case> windows = {
+      {"\\\\Srv\\Share\\dir\\a.xsl", "\\\\srv\\share"},
+      {"//srv/share/a.xsl", "\\\\srv\\share"},
+      {"\\\\srv\\share", "\\\\srv\\share"},
+      {"\\\\.\\C:\\dir\\a.xsl", "\\\\.\\c:"},
+      {"\\\\?\\UNC\\srv\\share\\a.xsl", "\\\\?\\unc"},
+      {"C:\\dir\\a.xsl", ""},
+      {"\\dir\\a.xsl", ""},
+      {"a.xsl", ""},
+  };
+  for (const Case& c : ForPlatform(posix, windows)) {
+    EXPECT_EQ(rtl::NetworkRoot(c.path), c.root) << c.path;
+  }
+}
+
 }  // namespace

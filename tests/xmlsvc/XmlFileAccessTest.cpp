@@ -56,6 +56,40 @@ TEST(XmlFileAccess, PathsWithUriCharactersAreFilePaths) {
   }
 }
 
+// A path that leads off this computer (a share of a server, or a device
+// path that stands in for one here) is read only on the share of the
+// document that the reference comes from.
+TEST(XmlFileAccess, OtherComputersAreOutOfReach) {
+  if (!testsupport::kPlatform.windows) GTEST_SKIP() << "every path is local on POSIX";
+  testsupport::TempDir dir;
+  dir.Write("data.xml", "<d>here</d>");
+  dir.Write("inc.xsl", Sheet("<xsl:template name=\"t\">included</xsl:template>"));
+  std::string local = dir.path();
+  for (char& c : local) {
+    if (c == '\\') c = '/';
+  }
+  const std::string elsewhere = "file://./" + local;  // the same files through "\\.\"
+  const std::string read =
+      "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+      "[<xsl:value-of select=\"document(/src/@ref, /)/d\"/>]</xsl:template>";
+  auto xsl = Compile(Sheet(read), dir / "style.xsl");
+  EXPECT_EQ(TransformFile(*xsl, "<src ref=\"file:///" + local + "/data.xml\"/>", dir / "s.xml"),
+            "[here]");
+  EXPECT_EQ(TransformFile(*xsl, "<src ref=\"" + elsewhere + "/data.xml\"/>", dir / "s.xml"), "[]");
+  std::string message = OleFailure(
+      [&] { Compile(Sheet("<xsl:include href=\"" + elsewhere + "/inc.xsl\"/>"), dir / "s.xsl"); });
+  EXPECT_NE(message.find("unable to load"), std::string::npos) << message;
+
+  // From a source and a stylesheet on that share, the share is in reach.
+  const std::string share = "\\\\.\\" + dir.path();
+  EXPECT_EQ(TransformFile(*xsl, "<src ref=\"data.xml\"/>", share + "\\s.xml"), "[here]");
+  auto shared = Compile(Sheet("<xsl:include href=\"inc.xsl\"/><xsl:output method=\"text\"/>"
+                              "<xsl:template match=\"/\"><xsl:call-template name=\"t\"/>"
+                              "</xsl:template>"),
+                        share + "\\style.xsl");
+  EXPECT_EQ(xmlsvctest::Transform(*shared, "<a/>"), "included");
+}
+
 // A relative path is taken against the current directory, as a file name
 // would be.
 TEST(XmlFileAccess, RelativeDocumentPathResolvesAgainstTheCurrentDirectory) {
