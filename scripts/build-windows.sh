@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program from Debian packages alone:
-#   1. installs MinGW-w64 (posix threads), CMake and Wine when missing;
+#   1. installs MinGW-w64 (posix threads), CMake, gettext and Wine when
+#      missing, and the locale sources that scripts/test-windows.sh needs;
 #   2. builds libxml2, libxslt, libexslt and GoogleTest as static libraries
 #      for x86_64-w64-mingw32 from Debian's own sources, into a cache folder
 #      outside the build tree keyed by their versions (reused on later runs);
@@ -19,7 +20,8 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
 # --- 1. Packages -------------------------------------------------------------
-packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake make dpkg-dev googletest wine64)
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools cmake make dpkg-dev gettext googletest wine64
+  locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
