@@ -8,4 +8,4 @@ file(RELATIVE_PATH VELTRANE_LOCALEDIR_FROM_BINDIR
      "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LOCALEDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildConfig.h.in
                ${CMAKE_CURRENT_BINARY_DIR}/generated/BuildConfig.h @ONLY)
-target_include_directories(veltrane_core PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
+target_include_directories(rtl PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)

@@ -44,9 +44,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md
 # The hardening that Debian's own packages get from dpkg-buildflags: checked
 # libc calls where the compiler knows the buffer sizes (this needs an
 # optimised build), and relocations bound at start and then made read-only.
-target_compile_options(veltrane_core PUBLIC
-  "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
-target_link_options(veltrane PRIVATE "LINKER:-z,relro,-z,now")
+if(NOT WIN32)
+  foreach(library IN LISTS VELTRANE_LIBRARIES)
+    target_compile_options(${library} PUBLIC
+      "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  endforeach()
+  target_link_options(veltrane PRIVATE "LINKER:-z,relro,-z,now")
+endif()
 
 set(CPACK_PACKAGE_NAME veltrane)
 set(CPACK_PACKAGE_VENDOR "Veltrane team")

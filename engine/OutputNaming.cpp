@@ -13,7 +13,7 @@ std::string MakeOutputFileName(const std::string& sourceFile, const std::string&
 }
 
 bool IsRelativePath(const std::string& path) {
-  return path.size() >= 2 && path[0] != rtl::kPathDelim;
+  return path.size() >= 2 && path[0] != rtl::kPathDelim && !rtl::IsDriveDelimiter(path[1]);
 }
 
 std::string ResolveSchemaPath(const std::string& sourceFile, const std::string& schema) {

@@ -10,8 +10,9 @@ namespace engine {
 std::string MakeOutputFileName(const std::string& sourceFile, const std::string& extension,
                                const std::string& outputDir);
 
-// True when `path` has at least two characters and does not start with '/'.
-// A one-character name counts as not relative and is used as it stands.
+// True when `path` has at least two characters, does not start with the
+// platform's separator and has no drive letter ("C:"). A one-character name
+// counts as not relative and is used as it stands.
 bool IsRelativePath(const std::string& path);
 
 // The path under which the stylesheet `schema`, named by `sourceFile`, is

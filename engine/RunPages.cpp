@@ -15,7 +15,7 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
   if (outputDir.empty()) {
     // The walk names files from its start folder, "docs/" walking as "docs".
     std::string start = startFolder;
-    if (start.size() > 1 && start.back() == rtl::kPathDelim) start.pop_back();
+    if (start.size() > 1 && rtl::IsPathDelimiter(start.back())) start.pop_back();
     root_ = rtl::IncludeTrailingDelimiter(start);
   }
   std::unordered_set<std::string> seen;
@@ -29,8 +29,14 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
 
 std::string RunPages::PagePath(const std::string& outputName) const {
   if (root_.empty()) return rtl::NamePart(outputName);
-  if (outputName.compare(0, root_.size(), root_) == 0) return outputName.substr(root_.size());
-  return outputName;
+  std::string page = outputName.compare(0, root_.size(), root_) == 0
+                         ? outputName.substr(root_.size())
+                         : outputName;
+  // Stylesheets see '/' between folders whatever the platform writes.
+  for (char& c : page) {
+    if (rtl::IsPathDelimiter(c)) c = '/';
+  }
+  return page;
 }
 
 void RunPages::Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const {

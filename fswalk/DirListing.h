@@ -85,10 +85,15 @@ class DirListing {
     FileId id;
   };
 
-  bool Adopt(int fd) noexcept;
-  void ReleaseDescriptor() noexcept;
+  // The platform's handle of the open folder (a descriptor on POSIX), kept
+  // as an integer so that this header names no system type.
+  using Handle = std::intptr_t;
+  static constexpr Handle kNoHandle = -1;
 
-  int fd_ = -1;
+  bool Adopt(Handle handle) noexcept;
+  void ReleaseHandle() noexcept;
+
+  Handle handle_ = kNoHandle;
   FileId id_;
   std::string names_;
   std::vector<Record> records_;

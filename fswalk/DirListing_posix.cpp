@@ -74,21 +74,21 @@ void FileDetails::Load() const {
 }
 
 DirListing::DirListing(DirListing&& other) noexcept
-    : fd_(other.fd_),
+    : handle_(other.handle_),
       id_(other.id_),
       names_(std::move(other.names_)),
       records_(std::move(other.records_)) {
-  other.fd_ = -1;
+  other.handle_ = -1;
 }
 
 DirListing& DirListing::operator=(DirListing&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = other.fd_;
+    handle_ = other.handle_;
     id_ = other.id_;
     names_ = std::move(other.names_);
     records_ = std::move(other.records_);
-    other.fd_ = -1;
+    other.handle_ = -1;
   }
   return *this;
 }
@@ -101,21 +101,21 @@ bool DirListing::Open(const std::string& path) {
 bool DirListing::OpenSubFolder(const DirListing& parent, std::size_t index,
                                const std::string& path) {
   Close();
-  if (parent.fd_ < 0) return Adopt(::open(path.c_str(), kOpenFlags));
+  if (parent.handle_ < 0) return Adopt(::open(path.c_str(), kOpenFlags));
   // Relative to the parent: no path lookup from the start folder again, and
   // no limit on the length of the whole path.
   const Record& record = parent.records_[index];
-  return Adopt(::openat(parent.fd_, parent.names_.data() + record.nameOffset, kOpenFlags));
+  return Adopt(::openat(parent.handle_, parent.names_.data() + record.nameOffset, kOpenFlags));
 }
 
-bool DirListing::Adopt(int fd) noexcept {
+bool DirListing::Adopt(Handle fd) noexcept {
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }
-  fd_ = fd;
+  handle_ = fd;
   id_ = IdOf(st);
   return true;
 }
@@ -123,12 +123,12 @@ bool DirListing::Adopt(int fd) noexcept {
 void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions& options) {
   names_.clear();
   records_.clear();
-  if (fd_ < 0) return;
+  if (handle_ < 0) return;
   bool anyFolder = false;
-  const bool listedIdentity = ListingTellsFileIdentity(fd_);
+  const bool listedIdentity = ListingTellsFileIdentity(handle_);
   const auto buffer = std::make_unique_for_overwrite<char[]>(kDirentBufferSize);
   for (;;) {
-    const ssize_t filled = ::getdents64(fd_, buffer.get(), kDirentBufferSize);
+    const ssize_t filled = ::getdents64(handle_, buffer.get(), kDirentBufferSize);
     if (filled <= 0) break;
     for (ssize_t offset = 0; offset < filled;) {
       const auto* dirent = reinterpret_cast<const struct dirent64*>(buffer.get() + offset);
@@ -149,12 +149,12 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
         folder = type == DT_DIR;
         if (folder ? !(attributes & faDirectory) : !selector.Select({name, length})) continue;
         if (options.details || (!folder && !listedIdentity)) {
-          if (::fstatat(fd_, name, &st, 0) != 0) continue;  // gone meanwhile
+          if (::fstatat(handle_, name, &st, 0) != 0) continue;  // gone meanwhile
           if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) continue;
           haveStat = true;
         }
       } else if (type == DT_LNK || type == DT_UNKNOWN) {
-        if (::fstatat(fd_, name, &st, 0) != 0) continue;  // a dangling link
+        if (::fstatat(handle_, name, &st, 0) != 0) continue;  // a dangling link
         folder = S_ISDIR(st.st_mode);
         if (!folder && !S_ISREG(st.st_mode)) continue;  // leads to a FIFO, socket or device
         if (folder ? !(attributes & faDirectory) : !selector.Select({name, length})) continue;
@@ -186,7 +186,7 @@ void DirListing::Read(int attributes, FileSelector& selector, const ReadOptions&
     return std::string_view(names + a.nameOffset, a.nameLength) <
            std::string_view(names + b.nameOffset, b.nameLength);
   });
-  if (!options.keepOpen || !anyFolder) ReleaseDescriptor();
+  if (!options.keepOpen || !anyFolder) ReleaseHandle();
 }
 
 ListedEntry DirListing::Entry(std::size_t index) const {
@@ -196,16 +196,16 @@ ListedEntry DirListing::Entry(std::size_t index) const {
 }
 
 void DirListing::Close() noexcept {
-  ReleaseDescriptor();
+  ReleaseHandle();
   id_ = {};
   names_.clear();
   records_.clear();
 }
 
-void DirListing::ReleaseDescriptor() noexcept {
-  if (fd_ >= 0) {
-    ::close(fd_);  // nothing to do about a failing close of a folder
-    fd_ = -1;
+void DirListing::ReleaseHandle() noexcept {
+  if (handle_ >= 0) {
+    ::close(handle_);  // nothing to do about a failing close of a folder
+    handle_ = -1;
   }
 }
 

@@ -117,7 +117,7 @@ class FolderWalk {
       }
     }
     level.next = 0;
-    if (path_.empty() || path_.back() != rtl::kPathDelim) path_ += rtl::kPathDelim;
+    if (path_.empty() || !rtl::IsPathDelimiter(path_.back())) path_ += rtl::kPathDelim;
     level.prefixLength = path_.size();
     ++depth_;
   }
@@ -141,9 +141,9 @@ bool Walk(const std::string& folder, const std::string& mask, int attributes,
           const Report& report) {
   const std::string lowerMask = LowerCaseUtf8(mask);
 
-  // "docs/" walks as "docs"; "/" stays the root.
+  // "docs/" walks as "docs"; "/" stays the root, and "C:\" becomes "C:".
   std::string start = folder;
-  if (start.size() > 1 && start.back() == rtl::kPathDelim) start.pop_back();
+  if (start.size() > 1 && rtl::IsPathDelimiter(start.back())) start.pop_back();
   if (!rtl::DirectoryExists(start)) {
     throw rtl::EOSError(rtl::Format(msg::SPathNotFound, {start}));
   }

@@ -8,4 +8,8 @@ void IgnoreBrokenPipe() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+Arguments ProgramArguments(int argc, char** argv) {
+  return Arguments(argv + 1, argv + argc);
+}
+
 }  // namespace program

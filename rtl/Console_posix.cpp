@@ -1,4 +1,5 @@
 #include <errno.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <string.h>
@@ -8,8 +9,60 @@
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/Utf8.h"
 
 namespace rtl {
+
+namespace {
+
+class IconvHandle {
+ public:
+  explicit IconvHandle(const std::string& to) : cd_(iconv_open(to.c_str(), "UTF-8")) {}
+  ~IconvHandle() {
+    if (ok()) iconv_close(cd_);
+  }
+  IconvHandle(const IconvHandle&) = delete;
+  IconvHandle& operator=(const IconvHandle&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::string ConvertFromUtf8(std::string_view text, const std::string& charset) {
+  if (text.empty()) return {};
+  IconvHandle cd(charset);
+  if (!cd.ok()) throw EInOutError("Unknown character set " + charset);
+  std::string out;
+  out.reserve(text.size());
+  char buf[16];
+  // Convert one character at a time so that a character the set lacks
+  // becomes a single '?', whatever iconv would have done with it.
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = DecodeUtf8(text, i);
+    const std::size_t len = c.length;
+    if (c.code >= kStrayByteBase) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    char* in = const_cast<char*>(text.data() + i);
+    std::size_t inLeft = len;
+    char* o = buf;
+    std::size_t outLeft = sizeof buf;
+    if (iconv(cd.get(), &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
+      iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+      out += '?';
+    } else {
+      out.append(buf, o - buf);
+    }
+    i += len;
+  }
+  return out;
+}
 
 const std::string& ConsoleCharset() {
   static const std::string charset = [] {
@@ -36,6 +89,12 @@ void WriteConsoleRaw(std::string_view bytes) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+}
+
+void WriteConsoleLine(std::string_view text) {
+  std::string line = ToOem(text);
+  line += '\n';
+  WriteConsoleRaw(line);
 }
 
 void WaitForEnter() {

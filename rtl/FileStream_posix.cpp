@@ -91,11 +91,11 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
     // O_NONBLOCK keeps the open of a FIFO from hanging; only regular files
     // are read, and for them the flag changes nothing.
     struct stat st;
-    fd_ = OpenLocked(fileName, O_RDONLY | O_NONBLOCK, LOCK_SH, &st);
-    if (fd_ < 0) Fail<EFOpenError>(msg::SFOpenError, fileName, errno);
+    handle_ = OpenLocked(fileName, O_RDONLY | O_NONBLOCK, LOCK_SH, &st);
+    if (handle_ < 0) Fail<EFOpenError>(msg::SFOpenError, fileName, errno);
     if (!S_ISREG(st.st_mode)) {
-      ::close(fd_);
-      fd_ = -1;
+      ::close(handle_);
+      handle_ = -1;
       throw EFOpenError(Format(msg::SFOpenError,
                                {ExpandPath(fileName, GetCurrentDir()), msg::SNotRegularFile}));
     }
@@ -104,26 +104,26 @@ TFileStream::TFileStream(const std::string& fileName, FileMode mode) : fileName_
   }
   // Empty the file only once the lock is ours, so that a file held by
   // another program keeps its content.
-  fd_ = OpenLocked(fileName, O_RDWR | O_CREAT, LOCK_EX, nullptr);
-  if (fd_ < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
-  if (::ftruncate(fd_, 0) != 0) {
+  handle_ = OpenLocked(fileName, O_RDWR | O_CREAT, LOCK_EX, nullptr);
+  if (handle_ < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+  if (::ftruncate(handle_, 0) != 0) {
     int error = errno;
-    ::close(fd_);
-    fd_ = -1;
+    ::close(handle_);
+    handle_ = -1;
     Fail<EFCreateError>(msg::SFCreateError, fileName, error);
   }
 }
 
 TFileStream::~TFileStream() {
-  if (fd_ >= 0) ::close(fd_);
+  if (handle_ >= 0) ::close(handle_);
 }
 
 std::size_t TFileStream::Read(void* buffer, std::size_t count) {
-  return ReadSome(fd_, buffer, count);
+  return ReadSome(handle_, buffer, count);
 }
 
 void TFileStream::Write(const void* buffer, std::size_t count) {
-  WriteAll(fd_, buffer, count);
+  WriteAll(handle_, buffer, count);
 }
 
 }  // namespace rtl

@@ -1,25 +1,41 @@
 #include "rtl/Paths.h"
 
-#include <vector>
-
 namespace rtl {
 
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool IsBreak(char c) {
+  return IsPathDelimiter(c) || IsDriveDelimiter(c);
+}
+
+// The position of the last separator or drive delimiter, or kNone.
+std::size_t LastBreak(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsBreak(path[i - 1])) return i - 1;
+  }
+  return kNone;
+}
+
+}  // namespace
+
 std::string FolderPart(std::string_view path) {
-  std::size_t i = path.rfind(kPathDelim);
-  if (i == std::string_view::npos) return {};
-  bool keep = i == 0 || path[i - 1] == kPathDelim;
+  std::size_t i = LastBreak(path);
+  if (i == kNone) return {};
+  bool keep = IsDriveDelimiter(path[i]) || i == 0 || IsBreak(path[i - 1]);
   return std::string(path.substr(0, keep ? i + 1 : i));
 }
 
 std::string NamePart(std::string_view path) {
-  std::size_t i = path.rfind(kPathDelim);
-  return std::string(i == std::string_view::npos ? path : path.substr(i + 1));
+  std::size_t i = LastBreak(path);
+  return std::string(i == kNone ? path : path.substr(i + 1));
 }
 
 std::string ChangeFileExt(std::string_view path, std::string_view ext) {
   std::size_t dot = path.rfind('.');
-  std::size_t delim = path.rfind(kPathDelim);
-  bool hasExt = dot != std::string_view::npos && (delim == std::string_view::npos || dot > delim);
+  std::size_t delim = LastBreak(path);
+  bool hasExt = dot != kNone && (delim == kNone || dot > delim);
   std::string result(hasExt ? path.substr(0, dot) : path);
   result.append(ext);
   return result;
@@ -27,49 +43,19 @@ std::string ChangeFileExt(std::string_view path, std::string_view ext) {
 
 std::string IncludeTrailingDelimiter(std::string_view path) {
   std::string r(path);
-  if (!r.empty() && r.back() != kPathDelim) r += kPathDelim;
+  if (!r.empty() && !IsPathDelimiter(r.back())) r += kPathDelim;
   return r;
 }
 
 FolderAndMask SplitFolderAndMask(std::string_view source) {
-  std::size_t i = source.rfind(kPathDelim);
-  if (i == std::string_view::npos) return {"", std::string(source)};
+  std::size_t i = LastBreak(source);
+  if (i == kNone) return {"", std::string(source)};
   std::string folder(source.substr(0, i + 1));
-  if (i > 0 && source[i - 1] != kPathDelim) folder.pop_back();
+  if (IsPathDelimiter(source[i]) && i > 0 && !IsBreak(source[i - 1])) folder.pop_back();
+  for (char& c : folder) {
+    if (IsPathDelimiter(c)) c = kPathDelim;
+  }
   return {folder, std::string(source.substr(i + 1))};
-}
-
-std::string ExpandPath(std::string_view path, std::string_view base) {
-  std::string full;
-  if (!path.empty() && path.front() == kPathDelim) {
-    full = path;
-  } else {
-    full = IncludeTrailingDelimiter(base.empty() ? std::string_view("/") : base);
-    full.append(path);
-  }
-  std::vector<std::string_view> parts;
-  std::string_view rest(full);
-  while (!rest.empty()) {
-    std::size_t n = rest.find(kPathDelim);
-    std::string_view part = rest.substr(0, n);
-    rest = n == std::string_view::npos ? std::string_view() : rest.substr(n + 1);
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-      continue;
-    }
-    parts.push_back(part);
-  }
-  std::string result;
-  for (std::string_view part : parts) {
-    result += kPathDelim;
-    result.append(part);
-  }
-  // Keep a trailing '/' that the caller gave, so "docs/" stays a folder name.
-  if (result.empty() || (full.back() == kPathDelim && result.back() != kPathDelim)) {
-    result += kPathDelim;
-  }
-  return result;
 }
 
 }  // namespace rtl

@@ -64,7 +64,9 @@ class TFileStream final : public TStream {
 
  private:
   std::string fileName_;
-  int fd_ = -1;
+  // The platform's handle of the open file (a descriptor on POSIX), kept as
+  // an integer so that this header names no system type.
+  std::intptr_t handle_ = -1;
   std::int64_t size_ = 0;
 };
 

@@ -42,6 +42,13 @@ std::string_view Scheme(std::string_view uri) {
   return i < uri.size() && uri[i] == ':' ? uri.substr(0, i) : std::string_view();
 }
 
+// True for "C:" where ':' ends a drive letter (never on POSIX).
+bool HasDriveLetter(std::string_view path) {
+  const char c = path.empty() ? '\0' : path[0];
+  return path.size() >= 2 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) &&
+         rtl::IsDriveDelimiter(path[1]);
+}
+
 std::optional<std::string> Unescape(std::string_view text) {
   std::string result;
   result.reserve(text.size());
@@ -66,9 +73,22 @@ std::string FileUriFromPath(std::string_view path) {
   std::string absolute = rtl::ExpandPath(path, rtl::GetCurrentDir());
   std::string uri(kFileScheme);
   uri.reserve(kFileScheme.size() + absolute.size() * 3);
-  for (char c : absolute) {
+  std::string_view rest = absolute;
+  if (HasDriveLetter(rest)) {
+    // "C:\dir" is "file:///C:/dir".
+    uri += '/';
+    uri.append(rest.substr(0, 2));
+    rest.remove_prefix(2);
+  } else if (rtl::IsDriveDelimiter(':') && rest.size() > 2 && rtl::IsPathDelimiter(rest[0]) &&
+             rtl::IsPathDelimiter(rest[1])) {
+    // A UNC path "\\server\share\dir" is "file://server/share/dir".
+    rest.remove_prefix(2);
+  }
+  for (char c : rest) {
     auto byte = static_cast<unsigned char>(c);
-    if (IsUnreserved(byte) || c == '/') {
+    if (rtl::IsPathDelimiter(c)) {
+      uri.push_back('/');
+    } else if (IsUnreserved(byte)) {
       uri.push_back(c);
     } else {
       uri.push_back('%');
@@ -81,6 +101,7 @@ std::string FileUriFromPath(std::string_view path) {
 
 std::optional<std::string> PathFromUri(std::string_view uri) {
   std::string_view scheme = Scheme(uri);
+  std::string server;
   if (!scheme.empty()) {
     if (!StartsWithNoCase(scheme, "file") || scheme.size() != 4) return std::nullopt;
     uri.remove_prefix(scheme.size() + 1);
@@ -88,14 +109,29 @@ std::optional<std::string> PathFromUri(std::string_view uri) {
       uri.remove_prefix(2);
       std::size_t slash = uri.find('/');
       std::string_view authority = uri.substr(0, slash);
-      bool local = authority.empty() || (authority.size() == 9 && StartsWithNoCase(authority, "localhost"));
-      if (!local || slash == std::string_view::npos) return std::nullopt;
+      bool local =
+          authority.empty() || (authority.size() == 9 && StartsWithNoCase(authority, "localhost"));
+      if (slash == std::string_view::npos) return std::nullopt;
+      // Another host is a UNC path where paths have drive letters, and is
+      // refused elsewhere.
+      if (!local && !rtl::IsDriveDelimiter(':')) return std::nullopt;
+      if (!local) server = std::string(2, rtl::kPathDelim) + std::string(authority);
       uri.remove_prefix(slash);
     }
   }
   uri = uri.substr(0, uri.find_first_of("?#"));
   if (uri.empty()) return std::nullopt;
-  return Unescape(uri);
+  std::optional<std::string> path = Unescape(uri);
+  if (!path) return path;
+  // "/C:/dir" names "C:/dir" (on this computer; a server's "/C:/dir" is a share).
+  if (server.empty() && path->size() >= 3 && (*path)[0] == '/' &&
+      HasDriveLetter(std::string_view(*path).substr(1))) {
+    path->erase(0, 1);
+  }
+  for (char& c : *path) {
+    if (c == '/') c = rtl::kPathDelim;
+  }
+  return server + *path;
 }
 
 std::string ShowFileUrisAsPaths(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/PlatformEncodings.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/msxsl/MsxslFunctions.h"
 
@@ -20,6 +21,7 @@ void InitializeXmlServices() {
     // Handlers first, so that nothing the set-up reports reaches the console.
     detail::InstallErrorHandlers();
     detail::InstallParsingSafety();
+    detail::RegisterPlatformEncodings();
     exsltRegisterAll();
     msxsl::RegisterMsxslFunctions();
   });

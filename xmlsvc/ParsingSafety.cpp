@@ -6,6 +6,7 @@
 
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/Paths.h"
 #include "xmlsvc/DataModel.h"
 #include "xmlsvc/DocumentParser.h"
 #include "xmlsvc/FileUri.h"
@@ -63,12 +64,34 @@ void ReportRefusal(const std::string& why, void* owner, xsltLoadType type) {
   }
 }
 
+// The network root (rtl::NetworkRoot) of the file that `doc` was read from.
+std::string NetworkRootOf(xmlDocPtr doc) {
+  if (!doc || !doc->URL) return {};
+  std::optional<std::string> path = PathFromUri(reinterpret_cast<const char*>(doc->URL));
+  return path ? rtl::NetworkRoot(*path) : std::string();
+}
+
+// A path off this computer is read only on the share that holds the document
+// the reference comes from: a stylesheet on a share reads its modules and
+// data there, and no stylesheet reaches any other computer or device.
+bool WithinReach(const std::string& path, void* owner, xsltLoadType type) {
+  const std::string root = rtl::NetworkRoot(path);
+  if (root.empty()) return true;
+  if (!owner) return false;
+  if (type == XSLT_LOAD_DOCUMENT) {
+    const auto* transform = static_cast<xsltTransformContextPtr>(owner);
+    return (transform->style && root == NetworkRootOf(transform->style->doc)) ||
+           root == NetworkRootOf(transform->initialContextDoc);
+  }
+  return root == NetworkRootOf(static_cast<xsltStylesheetPtr>(owner)->doc);
+}
+
 xmlDocPtr LoadDocument(const xmlChar* uri, xmlDictPtr dict, int, void* owner,
                        xsltLoadType type) {
   try {
     if (type == XSLT_LOAD_STYLESHEET && !ModuleLoads::Count()) return nullptr;
     std::optional<std::string> path = PathFromUri(reinterpret_cast<const char*>(uri));
-    if (!path) return nullptr;
+    if (!path || !WithinReach(*path, owner, type)) return nullptr;
     std::unique_ptr<RegularFile> file = RegularFile::Open(*path);
     if (!file) return nullptr;
     ParserCtxtPtr parser(xmlNewParserCtxt());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,10 @@ class RegularFile {
   static int ReadCallback(void* context, char* buffer, int count);
 
  private:
-  explicit RegularFile(int descriptor) : descriptor_(descriptor) {}
-  int descriptor_;
+  // The platform's handle of the open file (a descriptor on POSIX), kept as
+  // an integer so that this header names no system type.
+  explicit RegularFile(std::intptr_t handle) : handle_(handle) {}
+  std::intptr_t handle_;
 };
 
 }  // namespace xmlsvc::detail

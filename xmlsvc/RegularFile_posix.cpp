@@ -28,14 +28,14 @@ std::unique_ptr<RegularFile> RegularFile::Open(const std::string& path) {
 }
 
 RegularFile::~RegularFile() {
-  ::close(descriptor_);
+  ::close(handle_);
 }
 
 int RegularFile::Read(char* buffer, int count) {
   if (count <= 0) return 0;
   ssize_t got;
   do {
-    got = ::read(descriptor_, buffer, static_cast<std::size_t>(count));
+    got = ::read(handle_, buffer, static_cast<std::size_t>(count));
   } while (got < 0 && errno == EINTR);
   return got < 0 ? -1 : static_cast<int>(got);
 }

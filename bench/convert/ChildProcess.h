@@ -16,13 +16,13 @@ struct ChildResult {
   long peakRssKb = 0;     // the child's peak resident size, its own children included
 };
 
-// Runs argv[0] (a path, not looked up in PATH) with standard input from
-// /dev/null, standard output into `stdoutPath` and standard error into
+// Runs argv[0] (a path, not looked up in PATH) with standard input from the
+// null device, standard output into `stdoutPath` and standard error into
 // `stderrPath`, and waits for it. `env` holds NAME=VALUE entries that are
 // added to this process's environment for the child, replacing any of the
 // same name.
 //
-// The child is started by a fresh copy of this program (see
+// On POSIX the child is started by a fresh copy of this program (see
 // RunAsLauncher): a process started straight from the bench would report
 // the bench's own peak memory as its own, since the peak survives exec.
 ChildResult RunChild(const std::vector<std::string>& argv, const std::filesystem::path& stdoutPath,

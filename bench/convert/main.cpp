@@ -202,7 +202,9 @@ int Run(const BenchOptions& options) {
   Tools tools;
   tools.veltrane = options.veltrane;
   if (tools.veltrane.empty()) {
-    tools.veltrane = SelfExecutable().parent_path() / ".." / ".." / "veltrane";
+    // Beside the build's root, with the extension executables have here.
+    const fs::path self = SelfExecutable();
+    tools.veltrane = self.parent_path() / ".." / ".." / ("veltrane" + self.extension().string());
   }
   tools.veltrane = fs::absolute(tools.veltrane).lexically_normal();
   tools.xsltproc = FindInPath("xsltproc");
@@ -232,7 +234,7 @@ int Run(const BenchOptions& options) {
   for (const auto& given : options.stylesheets) {
     const fs::path stylesheet = fs::absolute(given);
     if (!fs::is_regular_file(stylesheet)) {
-      std::fprintf(stderr, "bench_convert: no stylesheet at %s\n", stylesheet.c_str());
+      std::fprintf(stderr, "bench_convert: no stylesheet at %s\n", stylesheet.string().c_str());
       return 1;
     }
     // A copy in the work folder, under a name of its own.
@@ -240,7 +242,7 @@ int Run(const BenchOptions& options) {
                      (std::to_string(styles.size()) + "-" + stylesheet.filename().string()));
     fs::copy_file(stylesheet, styles.back());
     results.stylesheets.push_back(stylesheet.filename().string());
-    std::printf("Stylesheet:  %s\n", stylesheet.c_str());
+    std::printf("Stylesheet:  %s\n", stylesheet.string().c_str());
     std::fflush(stdout);
   }
 
@@ -254,7 +256,7 @@ int Run(const BenchOptions& options) {
     }
     if (!fs::is_directory(options.corpusDir)) {
       std::fprintf(stderr, "bench_convert: no corpus folder at '%s' (see --corpus, --generated)\n",
-                   options.corpusDir.c_str());
+                   options.corpusDir.string().c_str());
       return 1;
     }
     std::size_t leftOut = 0;
@@ -262,12 +264,12 @@ int Run(const BenchOptions& options) {
     std::printf(
         "Input:       copies of the %zu well-formed files in %s (%zu not well-formed left "
         "out), over %d folders\n",
-        originals.size(), options.corpusDir.c_str(), leftOut, options.folders);
+        originals.size(), options.corpusDir.string().c_str(), leftOut, options.folders);
   } else {
     std::printf("Input:       generated files of about %d KB, over %d folders\n", options.fileKb,
                 options.folders);
   }
-  std::printf("Veltrane:    %s\n", tools.veltrane.c_str());
+  std::printf("Veltrane:    %s\n", tools.veltrane.string().c_str());
   std::printf("Processors:  %d; load average at the start %s\n", ProcessorCount(),
               LoadAverage().c_str());
   std::printf(
@@ -312,7 +314,7 @@ int Run(const BenchOptions& options) {
 
   std::printf("Load average at the end: %s\n\n", LoadAverage().c_str());
   PrintResults(results);
-  if (options.keep) std::printf("\nWork folder kept: %s\n", work.path().c_str());
+  if (options.keep) std::printf("\nWork folder kept: %s\n", work.path().string().c_str());
   return 0;
 }
 

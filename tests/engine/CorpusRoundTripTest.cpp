@@ -33,7 +33,7 @@ TEST(CorpusRoundTrip, LinkWrittenIntoTheTextGivesTheSameDocument) {
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     if (entry.path().extension() != ".xml") continue;
     testsupport::TempDir dir;
-    const std::string original = ReadFile(entry.path());
+    const std::string original = ReadFile(testsupport::Utf8(entry.path()));
     const std::string file = dir.Write("unit.xml", original);
     engine::TGenerateHTML g;
     g.SetSourceFile(file);

@@ -1,8 +1,11 @@
 // The batch run and the per-file pipeline, driven through the converter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/uMain.h"
 #include "rtl/Exceptions.h"
+#include "support/PlatformFacts.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -78,8 +81,8 @@ TEST(Execute, FailuresBeforeTheWalkStoreNothing) {
     std::string source, outputFolder, className, message;
   };
   const Case cases[] = {
-      {dir / "*.xml", dir / "nodir", "Exception", "Нет папки " + dir.path() + "/nodir"},
-      {dir / "missing/", "", "EOSError", "Указанный путь \"" + dir.path() + "/missing\" не найден"},
+      {dir / "*.xml", dir / "nodir", "Exception", "Нет папки " + (dir / "nodir")},
+      {dir / "missing/", "", "EOSError", "Указанный путь \"" + (dir / "missing") + "\" не найден"},
       {"*.xml", "", "EOSError", "Указанный путь \"\" не найден"},
       {dir / "[]", "", "EMaskException", "'[]' is an invalid mask at (2)"},
   };
@@ -120,7 +123,7 @@ TEST(Execute, RaisingSuccessHandlerBecomesAnErrorForTheSameFile) {
     throw rtl::EFOpenError("handler failed");
   };
   g.Execute(dir / "*.xml", "", "", "", false);
-  EXPECT_EQ(outcome.lines, (std::vector<std::string>{dir / "a.xml -> " + dir.path() + "/a.html",
+  EXPECT_EQ(outcome.lines, (std::vector<std::string>{dir / "a.xml -> " + (dir / "a.html"),
                                                      dir / "a.xml ! EFOpenError: handler failed"}));
   EXPECT_EQ(g.SuccessCount(), 1);
   EXPECT_EQ(g.ErrorCount(), 1);
@@ -156,15 +159,25 @@ TEST(Execute, ARunStoppedByItsHandlerLeavesNoTraceOfLaterFiles) {
     TGenerateHTML g;
     g.SetWorkerCount(workers);
     int seen = 0;
-    g.OnFileProcessed = [&](TGenerateHTML&, const std::string&, const std::string&, bool& go) {
+    std::vector<std::string> handled;
+    g.OnFileProcessed = [&](TGenerateHTML&, const std::string& file, const std::string&, bool& go) {
+      handled.push_back(file);
       go = ++seen < 3;
     };
     g.Execute(dir / "src/*.xml", dir / "s.xsl", "", "", true);
     EXPECT_EQ(g.ProcessedCount(), 3);
+    ASSERT_EQ(handled.size(), 3u);
+    if (testsupport::kPlatform.sortedListing) {
+      EXPECT_EQ(handled, (std::vector<std::string>{dir / "src/u10.xml", dir / "src/u11.xml",
+                                                   dir / "src/u12.xml"}));
+    }
+    // Exactly the files handled before the stop have pages and links, in
+    // whatever order the file system lists them.
     for (int i = 0; i < 20; ++i) {
       const std::string unit = dir / ("src/u" + std::to_string(10 + i));
-      EXPECT_EQ(testsupport::PathExists(unit + ".html"), i < 3) << unit;
-      EXPECT_EQ(ReadFile(unit + ".xml") == Unit("u"), i >= 3) << unit;
+      const bool done = std::find(handled.begin(), handled.end(), unit + ".xml") != handled.end();
+      EXPECT_EQ(testsupport::PathExists(unit + ".html"), done) << unit;
+      EXPECT_EQ(ReadFile(unit + ".xml") == Unit("u"), !done) << unit;
     }
   }
 }

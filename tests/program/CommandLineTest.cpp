@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -72,7 +73,7 @@ TEST_P(BadCommandLineTest, EndsWithTheTwoFatalLines) {
   options.workDir = dir.path();
   auto result = RunVeltrane(GetParam().args, options);
 
-  EXPECT_EQ(result.out, Fatal(GetParam().className, GetParam().message));
+  EXPECT_EQ(result.out, testsupport::Console(Fatal(GetParam().className, GetParam().message)));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(EntriesIn(dir.path()), before);
@@ -152,7 +153,7 @@ TEST_P(CommandLineFormTest, GivesTheConsoleBytesAndExitCode) {
   RunOptions options;
   options.workDir = dir.path();
   auto result = RunVeltrane(GetParam().args, options);
-  EXPECT_EQ(result.out, GetParam().out);
+  EXPECT_EQ(result.out, testsupport::Console(GetParam().out));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, GetParam().exitCode);
 }
@@ -163,10 +164,8 @@ const std::string kConverted =
 INSTANTIATE_TEST_SUITE_P(
     FrontEnd, CommandLineFormTest,
     ::testing::Values(
-        CommandLineForm{"CyrillicLetterIsAnUnknownKey",
-                        {"/р"},
-                        Fatal("Exception", "Неизвестный ключ /р"),
-                        1},
+        CommandLineForm{
+            "CyrillicLetterIsAnUnknownKey", {"/р"}, Fatal("Exception", "Неизвестный ключ /р"), 1},
         CommandLineForm{"CyrillicLetterAfterTheSource",
                         {"src/*.xml", "/Е"},
                         Fatal("Exception", "Неизвестный ключ /Е"),
@@ -179,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"src/*.xml", "/яя"},
                         Fatal("Exception", "Неизвестный параметр /яя"),
                         1},
-        CommandLineForm{"EmptyAloneIsNoSource", {""}, Fatal("Exception", "Незадан исходный файл"), 1},
+        CommandLineForm{
+            "EmptyAloneIsNoSource", {""}, Fatal("Exception", "Незадан исходный файл"), 1},
         CommandLineForm{"EmptyBeforeAndAfterTheSource", {"", "src/*.xml", "", ""}, kConverted, 0},
         CommandLineForm{"EmptyBetweenKeyAndValue",
                         {"src/*.xml", "/e", "", "htm"},
@@ -214,7 +214,7 @@ TEST_P(HelpScreenTest, ShowsTheWholeScreen) {
   RunOptions options;
   options.input = GetParam().input;
   auto result = RunVeltrane(GetParam().args, options);
-  EXPECT_EQ(result.out, kHelpScreen);
+  EXPECT_EQ(result.out, testsupport::Console(kHelpScreen));
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exitCode, 0);
 }

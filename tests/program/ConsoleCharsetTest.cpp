@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "rtl/Console.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -43,6 +44,9 @@ std::string MakeKoi8Locale(const testsupport::TempDir& dir) {
 }
 
 TEST(ConsoleCharset, FatalLinesUseTheLocaleCharacterSet) {
+  if (testsupport::kPlatform.windows) {
+    GTEST_SKIP() << "the console's character set on Windows is the OEM code page, not a locale's";
+  }
   testsupport::TempDir dir;
   std::string locPath = MakeKoi8Locale(dir);
   if (locPath.empty()) GTEST_SKIP() << "localedef cannot generate ru_RU.KOI8-R on this machine";

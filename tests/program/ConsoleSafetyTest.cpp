@@ -2,6 +2,7 @@
 // forge console lines.
 #include <gtest/gtest.h>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -20,9 +21,13 @@ testsupport::RunResult RunIn(const TempDir& dir, const std::vector<std::string>&
 }
 
 TEST(ConsoleSafety, FileNamedWithAnEscapeSequenceReachesNoTerminal) {
+  if (testsupport::kPlatform.windows) {
+    GTEST_SKIP() << "Windows file names cannot hold control characters";
+  }
   TempDir dir;
   dir.Write("src/s.xsl", kStylesheet);
-  dir.Write("src/a\x1b[2J\x1b]0;x\x07.xml", "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?><r/>");
+  dir.Write("src/a\x1b[2J\x1b]0;x\x07.xml",
+            "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?><r/>");
   auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out,
             "Source:\nsrc\na?[2J?]0;x?.xml -> a?[2J?]0;x?.html\n"
@@ -37,9 +42,10 @@ TEST(ConsoleSafety, HrefWithALineBreakCannotForgeALine) {
             "<?xml-stylesheet type=\"text/xsl\" "
             "href=\"x&#10;Файлов: - 9; обработано правильно - 9; ошибок - 0\"?><r/>");
   auto r = RunIn(dir, {"src/*.xml"});
-  EXPECT_EQ(r.out, "src/a.xml\n  Exception: Нет схемы преобразования " + dir.path() +
+  EXPECT_EQ(r.out, testsupport::Transcript(
+                       "src/a.xml\n  Exception: Нет схемы преобразования " + dir.path() +
                        "/src/x?Файлов: - 9; обработано правильно - 9; ошибок - 0\n"
-                       "Файлов: - 1; обработано правильно - 0; ошибок - 1\n");
+                       "Файлов: - 1; обработано правильно - 0; ошибок - 1\n"));
   EXPECT_EQ(r.exitCode, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -13,6 +14,7 @@ using testsupport::PathExists;
 using testsupport::ReadFile;
 using testsupport::RunOptions;
 using testsupport::TempDir;
+using testsupport::Transcript;
 
 const char kNotXml[] = "Файл не является файлом xml, или отсутствует корневой элемент";
 
@@ -48,8 +50,8 @@ TEST(Conversion, ThreeFilesInOneFolder) {
   for (const char* name : {"a", "b", "c"})
     dir.Write(std::string("src/") + name + ".xml", Unit(name, "s.xsl"));
   auto r = RunIn(dir, {"src/*.xml"});
-  EXPECT_EQ(r.out,
-            "Source:\nsrc\na.xml -> a.html\nb.xml -> b.html\nc.xml -> c.html\n" + Summary(3, 3, 0));
+  EXPECT_EQ(r.out, Transcript("Source:\nsrc\na.xml -> a.html\nb.xml -> b.html\nc.xml -> c.html\n" +
+                              Summary(3, 3, 0)));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(dir / "src/b.html"), "page:b");
@@ -64,9 +66,9 @@ TEST(Conversion, EachSubFolderGetsItsHeaderAndItsOwnRelativeStylesheet) {
   dir.Write("src/two/c.xml", Unit("c", "../one/s.xsl"));
   auto r = RunIn(dir, {"src/*.xml"});
   EXPECT_EQ(r.out,
-            "Source:\nsrc/one\na.xml -> a.html\nSource:\nsrc/two\nb.xml -> b.html\n"
-            "c.xml -> c.html\n" +
-                Summary(3, 3, 0));
+            Transcript("Source:\nsrc/one\na.xml -> a.html\nSource:\nsrc/two\nb.xml -> b.html\n"
+                       "c.xml -> c.html\n" +
+                       Summary(3, 3, 0)));
   EXPECT_EQ(ReadFile(dir / "src/one/a.html"), "one:a");
   EXPECT_EQ(ReadFile(dir / "src/two/b.html"), "two:b");
   EXPECT_EQ(ReadFile(dir / "src/two/c.html"), "one:c");
@@ -80,10 +82,9 @@ TEST(Conversion, OutputFolderIsAnnouncedOnce) {
   dir.MakeDir("out");
   auto r = RunIn(dir, {"src/", "/t", dir / "style.xsl", "/o", "out", "/e", ".htm"});
   // An empty mask matches names with a dot.
-  EXPECT_EQ(r.out,
-            "Source:\nsrc\nDestination:\nout\na.xml -> a.htm\nSource:\nsrc/sub\n"
-            "b.xml -> b.htm\n" +
-                Summary(2, 2, 0));
+  EXPECT_EQ(r.out, Transcript("Source:\nsrc\nDestination:\nout\na.xml -> a.htm\nSource:\nsrc/sub\n"
+                              "b.xml -> b.htm\n" +
+                              Summary(2, 2, 0)));
   EXPECT_EQ(ReadFile(dir / "out/a.htm"), "p:a");
   EXPECT_EQ(ReadFile(dir / "out/b.htm"), "p:b");
 }
@@ -97,11 +98,12 @@ TEST(Conversion, FailuresGiveTwoLinesAndNoHeader) {
   dir.Write("src/d.xml", Unit("d", "missing.xsl"));
   dir.Write("src/e.xml", Unit("e", "s.xsl"));
   auto r = RunIn(dir, {"src/*.xml"});
-  EXPECT_EQ(r.out, "src/a.xml\n  Exception: " + std::string(kNotXml) +
+  EXPECT_EQ(r.out,
+            Transcript("src/a.xml\n  Exception: " + std::string(kNotXml) +
                        "\nSource:\nsrc\nb.xml -> b.html\nsrc/c.xml\n"
                        "  Exception: Незадана схема преобразования\nsrc/d.xml\n"
                        "  Exception: Нет схемы преобразования " +
-                       dir.path() + "/src/missing.xsl\ne.xml -> e.html\n" + Summary(5, 2, 3));
+                       dir.path() + "/src/missing.xsl\ne.xml -> e.html\n" + Summary(5, 2, 3)));
   EXPECT_EQ(r.exitCode, 0);
   for (const char* gone : {"src/a.html", "src/c.html", "src/d.html"}) {
     EXPECT_FALSE(PathExists(dir / gone)) << gone;
@@ -114,7 +116,7 @@ TEST(Conversion, BatchModeWritesOnlyTheSummary) {
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/b.xml", "<broken>");
   auto r = RunIn(dir, {"/b", "src/*.xml", "/t", dir / "s.xsl"});
-  EXPECT_EQ(r.out, Summary(2, 1, 1));
+  EXPECT_EQ(r.out, Transcript(Summary(2, 1, 1)));
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(ReadFile(dir / "src/a.html"), "p:a");
 }
@@ -123,7 +125,7 @@ TEST(Conversion, NothingMatchedGivesThreeZeros) {
   TempDir dir;
   dir.Write("src/a.txt", "text");
   auto r = RunIn(dir, {"src/*.xml"});
-  EXPECT_EQ(r.out, Summary(0, 0, 0));
+  EXPECT_EQ(r.out, Transcript(Summary(0, 0, 0)));
   EXPECT_EQ(r.exitCode, 0);
 }
 
@@ -137,7 +139,7 @@ TEST(Conversion, AddLinkWithRunStylesheetRewritesEachSource) {
   RunOptions options;
   options.workDir = dir / "src";
   auto r = testsupport::RunVeltrane({"./*.xml", "/t", "../xsl/doc.xsl", "/l"}, options);
-  EXPECT_EQ(r.out, "Source:\n.\na.xml -> a.html\nb.xml -> b.html\n" + Summary(2, 2, 0));
+  EXPECT_EQ(r.out, Transcript("Source:\n.\na.xml -> a.html\nb.xml -> b.html\n" + Summary(2, 2, 0)));
   std::string link = "<?xml-stylesheet type=\"text/xsl\" href=\"../xsl/doc.xsl\"?>\n";
   std::string expectedA = Unit("a");
   expectedA.insert(expectedA.find("<namespace"), link);
@@ -154,7 +156,7 @@ TEST(Conversion, AddLinkWithoutRunStylesheetLeavesSourcesAlone) {
   std::string source = Unit("a", "s.xsl");
   dir.Write("src/a.xml", source);
   auto r = RunIn(dir, {"src/a.xml", "/l"});
-  EXPECT_EQ(r.out, "Source:\nsrc\na.xml -> a.html\n" + Summary(1, 1, 0));
+  EXPECT_EQ(r.out, Transcript("Source:\nsrc\na.xml -> a.html\n" + Summary(1, 1, 0)));
   EXPECT_EQ(ReadFile(dir / "src/a.xml"), source);
 }
 
@@ -167,7 +169,7 @@ TEST(Conversion, FailingTransformationLeavesNoOutput) {
   dir.Write("src/a.xml", Unit("a"));
   dir.Write("src/a.html", "an older page");
   auto r = RunIn(dir, {"src/a.xml", "/t", dir / "stop.xsl"});
-  EXPECT_EQ(r.out.rfind("src/a.xml\n  EOleException: ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind(Transcript("src/a.xml\n  EOleException: "), 0), 0u) << r.out;
   EXPECT_NE(r.out.find("stopped here"), std::string::npos) << r.out;
   EXPECT_FALSE(PathExists(dir / "src/a.html"));
 }
@@ -176,7 +178,7 @@ TEST(Conversion, EmptyExtensionWritesNoOutput) {
   TempDir dir;
   dir.Write("src/a.xml", Unit("a"));
   auto r = RunIn(dir, {"src/*.xml", "/e", "."});
-  EXPECT_EQ(r.out, "Source:\nsrc\na.xml -> \n" + Summary(1, 1, 0));
+  EXPECT_EQ(r.out, Transcript("Source:\nsrc\na.xml -> \n" + Summary(1, 1, 0)));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "src"),
                           std::filesystem::directory_iterator()),
             1);
@@ -188,8 +190,10 @@ TEST(Conversion, OutputNamingTheSourceFailsThatFileAndKeepsIt) {
   std::string source = Unit("a");
   dir.Write("src/a.xml", source);
   auto r = RunIn(dir, {"src/*.xml", "/t", dir / "s.xsl", "/e", "xml"});
-  EXPECT_EQ(r.out, "src/a.xml\n  Exception: Результирующий файл совпадает с исходным src/a.xml\n" +
-                       Summary(1, 0, 1));
+  EXPECT_EQ(
+      r.out,
+      Transcript("src/a.xml\n  Exception: Результирующий файл совпадает с исходным src/a.xml\n" +
+                 Summary(1, 0, 1)));
   EXPECT_EQ(ReadFile(dir / "src/a.xml"), source);
 }
 
@@ -204,9 +208,10 @@ TEST(Conversion, BadStylesheetsFailOnlyTheirFiles) {
   dir.Write("src/b.xml", Unit("b", "unknown.xsl"));
   dir.Write("src/c.xml", Unit("c", "s.xsl"));
   auto r = RunIn(dir, {"src/*.xml"});
-  EXPECT_EQ(r.out.rfind("src/a.xml\n  EOleException: ", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("src/b.xml\n  EOleException: "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("c.xml -> c.html\n" + Summary(3, 1, 2)), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.rfind(Transcript("src/a.xml\n  EOleException: "), 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(Transcript("src/b.xml\n  EOleException: ")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(Transcript("c.xml -> c.html\n" + Summary(3, 1, 2))), std::string::npos)
+      << r.out;
   EXPECT_FALSE(PathExists(dir / "src/a.html"));
   EXPECT_FALSE(PathExists(dir / "src/b.html"));
 }
@@ -233,6 +238,7 @@ bool CannotRunAsOrdinaryUser(const testsupport::RunResult& r) {
 }
 
 TEST(Conversion, OutputFolderWithoutWritePermission) {
+  if (!testsupport::kPlatform.posixFileModes) GTEST_SKIP() << testsupport::kNeedsPosixFileModes;
   TempDir dir;
   dir.Write("s.xsl", Stylesheet("p"));
   dir.Write("src/a.xml", Unit("a"));
@@ -241,12 +247,13 @@ TEST(Conversion, OutputFolderWithoutWritePermission) {
   std::filesystem::permissions(out, std::filesystem::perms(0555));
   auto r = RunAsOrdinaryUser(dir, {"src/*.xml", "/t", dir / "s.xsl", "/o", "out"});
   if (CannotRunAsOrdinaryUser(r)) GTEST_SKIP() << "cannot run the program as an ordinary user";
-  EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
-                       "/out/a.html\". Permission denied\n" + Summary(1, 0, 1));
+  EXPECT_EQ(r.out, Transcript("src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
+                              "/out/a.html\". Permission denied\n" + Summary(1, 0, 1)));
   EXPECT_EQ(r.exitCode, 0);
 }
 
 TEST(Conversion, AddLinkLeavesAReadOnlySourceAlone) {
+  if (!testsupport::kPlatform.posixFileModes) GTEST_SKIP() << testsupport::kNeedsPosixFileModes;
   TempDir dir;
   dir.Write("s.xsl", Stylesheet("p"));
   std::string source = Unit("a");
@@ -256,8 +263,8 @@ TEST(Conversion, AddLinkLeavesAReadOnlySourceAlone) {
   std::filesystem::permissions(file, std::filesystem::perms(0444));
   auto r = RunAsOrdinaryUser(dir, {"src/*.xml", "/t", dir / "s.xsl", "/l"});
   if (CannotRunAsOrdinaryUser(r)) GTEST_SKIP() << "cannot run the program as an ordinary user";
-  EXPECT_EQ(r.out, "src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
-                       "/src/a.xml\". Permission denied\n" + Summary(1, 0, 1));
+  EXPECT_EQ(r.out, Transcript("src/a.xml\n  EFCreateError: Cannot create file \"" + dir.path() +
+                              "/src/a.xml\". Permission denied\n" + Summary(1, 0, 1)));
   EXPECT_EQ(ReadFile(file), source);
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -16,13 +17,13 @@ TEST(CorpusConversion, EveryWellFormedFileBecomesAPage) {
     GTEST_SKIP() << "the Delphi documentation corpus is not on this machine";
   }
   testsupport::TempDir dir;
-  fs::copy(corpus, dir / "docs");
+  fs::copy(corpus, testsupport::FsPath(dir / "docs"));
   testsupport::RunOptions options;
   options.workDir = dir.path();
   auto r = testsupport::RunVeltrane(
       {"docs/*.xml", "/t", std::string(VELTRANE_SOURCE_DIR) + "/examples/xmldoc.xsl", "/b"},
       options);
-  EXPECT_EQ(r.out, "Файлов: - 40; обработано правильно - 37; ошибок - 3\n");
+  EXPECT_EQ(r.out, testsupport::Console("Файлов: - 40; обработано правильно - 37; ошибок - 3\n"));
   EXPECT_EQ(r.exitCode, 0);
 
   r = testsupport::RunVeltrane(
@@ -31,12 +32,14 @@ TEST(CorpusConversion, EveryWellFormedFileBecomesAPage) {
   const std::string notXml =
       "  Exception: Файл не является файлом xml, или отсутствует корневой элемент\n";
   for (const char* broken : {"Streams", "cFundamentUtils", "uTaskControllerDM"}) {
-    EXPECT_NE(r.out.find(std::string("docs/") + broken + ".xml\n" + notXml), std::string::npos)
+    EXPECT_NE(
+        r.out.find(testsupport::Transcript(std::string("docs/") + broken + ".xml\n" + notXml)),
+        std::string::npos)
         << broken;
     EXPECT_FALSE(testsupport::PathExists(dir / "docs/" + broken + ".htm"));
   }
   int pages = 0;
-  for (const auto& entry : fs::directory_iterator(dir / "docs")) {
+  for (const auto& entry : fs::directory_iterator(testsupport::FsPath(dir / "docs"))) {
     if (entry.path().extension() != ".htm") continue;
     ++pages;
     EXPECT_GT(entry.file_size(), 1000u) << entry.path();
@@ -44,8 +47,8 @@ TEST(CorpusConversion, EveryWellFormedFileBecomesAPage) {
   EXPECT_EQ(pages, 37);
   // The sources are left as they were.
   for (const auto& entry : fs::directory_iterator(corpus)) {
-    EXPECT_EQ(testsupport::ReadFile(dir / "docs/" + entry.path().filename().string()),
-              testsupport::ReadFile(entry.path()));
+    EXPECT_EQ(testsupport::ReadFile(dir / ("docs/" + testsupport::Utf8(entry.path().filename()))),
+              testsupport::ReadFile(testsupport::Utf8(entry.path())));
   }
 }
 

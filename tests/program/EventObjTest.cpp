@@ -3,6 +3,7 @@
 
 #include "program/EventObj.h"
 #include "support/ConsoleCapture.h"
+#include "support/PlatformFacts.h"
 
 namespace {
 
@@ -15,10 +16,9 @@ TEST(EventObj, ErrorLinePadsTheClassNameToTenCharacters) {
   EXPECT_TRUE(go);
   sink.FileError(g, "src/b.xml", "Exception", "nine", go);
   sink.FileError(g, "src/c.xml", "EOleSysError", "long", go);
-  EXPECT_EQ(out.Finish(),
-            "src/a.xml\n  ABCD:    four\n"
-            "src/b.xml\n  Exception: nine\n"
-            "src/c.xml\n  EOleSysError: long\n");
+  EXPECT_EQ(out.Finish(), testsupport::Console("src/a.xml\n  ABCD:    four\n"
+                                               "src/b.xml\n  Exception: nine\n"
+                                               "src/c.xml\n  EOleSysError: long\n"));
 }
 
 TEST(EventObj, HeadersFollowTheFolderWrittenLast) {
@@ -31,12 +31,11 @@ TEST(EventObj, HeadersFollowTheFolderWrittenLast) {
   sink.FileError(g, "y/c.xml", "Exception", "m", go);
   sink.FileProcessed(g, "x/d.xml", "x/d.html", go);
   sink.FileProcessed(g, "/e.xml", "/e.html", go);  // back to a folder seen before
-  EXPECT_EQ(out.Finish(),
-            "Source:\n/\na.xml -> a.html\n"
-            "Source:\nx\nb.xml -> \n"
-            "y/c.xml\n  Exception: m\n"
-            "d.xml -> d.html\n"
-            "Source:\n/\ne.xml -> e.html\n");
+  EXPECT_EQ(out.Finish(), testsupport::Console("Source:\n/\na.xml -> a.html\n"
+                                               "Source:\nx\nb.xml -> \n"
+                                               "y/c.xml\n  Exception: m\n"
+                                               "d.xml -> d.html\n"
+                                               "Source:\n/\ne.xml -> e.html\n"));
 }
 
 TEST(EventObj, BatchModeWritesNothingButStillLetsTheRunGoOn) {

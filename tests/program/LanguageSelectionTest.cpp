@@ -3,6 +3,7 @@
 // installed.
 #include <gtest/gtest.h>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST_P(LanguageSelection, ChoosesTheMessages) {
   testsupport::RunOptions options;
   options.env = GetParam().env;
   auto r = testsupport::RunVeltrane({}, options);
-  EXPECT_EQ(r.out, GetParam().expected);
+  EXPECT_EQ(r.out, testsupport::Console(GetParam().expected));
   EXPECT_EQ(r.exitCode, 1);
 }
 
@@ -41,9 +42,11 @@ TEST(LanguageSelection, HelpScreenKeysAreTranslatedToo) {
   testsupport::RunOptions options;
   options.env = {"LANG=en_US.UTF-8"};
   auto r = testsupport::RunVeltrane({"/h"}, options);
-  EXPECT_NE(r.out.find("\n/h - show this help\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\n/b - run from a batch file."), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("справки"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(testsupport::Console("\n/h - show this help\n")), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(testsupport::Console("\n/b - run from a batch file.")), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find(testsupport::Console("справки")), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // functions, convert unchanged.
 #include <gtest/gtest.h>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -72,9 +73,8 @@ TEST(MsxslConversion, GroupingAndDateStampGiveTheExactPage) {
   testsupport::RunOptions options;
   options.workDir = dir.path();
   auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "group.xsl"}, options);
-  EXPECT_EQ(r.out,
-            "Source:\nsrc\nuDemo.xml -> uDemo.html\n"
-            "Файлов: - 1; обработано правильно - 1; ошибок - 0\n");
+  EXPECT_EQ(r.out, testsupport::Transcript("Source:\nsrc\nuDemo.xml -> uDemo.html\n"
+                                           "Файлов: - 1; обработано правильно - 1; ошибок - 0\n"));
   EXPECT_EQ(ReadFile(dir / "src/uDemo.html"),
             "<html>\n<head>\n"
             "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"
@@ -100,7 +100,10 @@ TEST(MsxslConversion, ScriptBlocksAreRefusedAndNeverRun) {
   testsupport::RunOptions options;
   options.workDir = dir.path();
   auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "script.xsl"}, options);
-  EXPECT_EQ(r.out.rfind("src/uDemo.xml\n  EOleException: msxsl:script is not supported", 0), 0u)
+  EXPECT_EQ(r.out.rfind(testsupport::Transcript(
+                            "src/uDemo.xml\n  EOleException: msxsl:script is not supported"),
+                        0),
+            0u)
       << r.out;
   EXPECT_FALSE(testsupport::PathExists(dir / "src/uDemo.html"));
 }

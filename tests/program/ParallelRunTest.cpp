@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -116,6 +117,9 @@ TEST(ParallelRun, ManyWorkersGiveTheBytesOfOne) {
 namespace {
 
 TEST(ParallelRun, AnInterruptEndsTheRunBetweenFilesLeavingNothingHalfDone) {
+  if (testsupport::kPlatform.windows) {
+    GTEST_SKIP() << "a test cannot send Ctrl-C to a program that has no console of its own";
+  }
   for (const char* jobs : {"1", "4"}) {
     for (int signal : {SIGINT, SIGTERM}) {
       SCOPED_TRACE(std::string(jobs) + " jobs, signal " + std::to_string(signal));
@@ -129,8 +133,8 @@ TEST(ParallelRun, AnInterruptEndsTheRunBetweenFilesLeavingNothingHalfDone) {
       options.env = {std::string("VELTRANE_JOBS=") + jobs};
       options.signalAfterFirstLine = signal;
       dir.MakeDir("out");
-      auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "s.xsl", "/l", "/o", "out"},
-                                        options);
+      auto r =
+          testsupport::RunVeltrane({"src/*.xml", "/t", dir / "s.xsl", "/l", "/o", "out"}, options);
       EXPECT_EQ(r.exitCode, 128 + signal);
       EXPECT_EQ(r.out.find("Файлов:"), std::string::npos);  // no summary
       // Each source is whole, with or without its link, and nothing else
@@ -139,9 +143,8 @@ TEST(ParallelRun, AnInterruptEndsTheRunBetweenFilesLeavingNothingHalfDone) {
       for (const auto& [name, content] : Files(dir / "src")) {
         ASSERT_TRUE(name.size() == 9 && name.rfind(".xml") == 5) << name;
         if (content != "<namespace name=\"u\"/>") {
-          EXPECT_EQ(content,
-                    "<?xml-stylesheet type=\"text/xsl\" href=\"" + dir / "s.xsl" +
-                        "\"?>\n<namespace name=\"u\"/>");
+          EXPECT_EQ(content, "<?xml-stylesheet type=\"text/xsl\" href=\"" + dir / "s.xsl" +
+                                 "\"?>\n<namespace name=\"u\"/>");
           ++linked;
         }
       }

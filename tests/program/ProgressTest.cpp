@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "program/Progress.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 #include "support/TerminalRun.h"
@@ -103,6 +104,7 @@ bool IsWholeProgressLine(const std::string& line) {
 // then one that blanks the widest of them, then the summary line (the
 // terminal turns its line feed into a carriage return and a line feed).
 TEST(ProgressLine, OnATerminalInBatchModeShowsTheRunAndIsErasedBeforeTheSummary) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   for (unsigned short columns : {80, 20}) {
     SCOPED_TRACE(columns);
     TempDir dir;
@@ -142,6 +144,7 @@ TEST(ProgressLine, OnATerminalInBatchModeShowsTheRunAndIsErasedBeforeTheSummary)
 }
 
 TEST(ProgressLine, IsNotShownOutsideBatchModeOrWithoutATerminal) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   TempDir dir;
   WriteRun(dir);
   testsupport::TerminalRunOptions terminal;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildConfig.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TerminalRun.h"
 #include "xmlsvc/LibraryVersions.h"
@@ -32,6 +33,7 @@ bool IsDottedVersion(const std::string& text) {
 // Input stays on an open terminal into which nothing is typed, so a program
 // that waited for Enter would never end.
 TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   auto help = RunVeltraneInTerminal({"--help"});
   ASSERT_TRUE(help.ended) << "--help waited for input";
   EXPECT_EQ(help.exitCode, 0);
@@ -45,13 +47,24 @@ TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
 }
 
 TEST(StandardRequests, VersionNamesTheProgramAndTheLibrariesItRunsOn) {
-  auto r = RunVeltraneInTerminal({"--version"});
-  ASSERT_TRUE(r.ended);
-  EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(r.terminal, "");
+  std::string out;
+  if (testsupport::kPlatform.windows) {
+    // No terminal to hand it there; closed input and pipes instead.
+    auto r = RunVeltrane({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    out = r.out;
+  } else {
+    auto r = RunVeltraneInTerminal({"--version"});
+    ASSERT_TRUE(r.ended);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.terminal, "");
+    out = r.out;
+  }
   const xmlsvc::LibraryVersions libraries = xmlsvc::RunningLibraryVersions();
-  EXPECT_EQ(r.out, std::string("veltrane ") + buildconfig::kVersion + "\nlibxml2 " +
-                       libraries.libxml2 + "\nlibxslt " + libraries.libxslt + "\n");
+  EXPECT_EQ(out,
+            testsupport::Console(std::string("veltrane ") + buildconfig::kVersion + "\nlibxml2 " +
+                                 libraries.libxml2 + "\nlibxslt " + libraries.libxslt + "\n"));
   for (const std::string& version :
        {std::string(buildconfig::kVersion), libraries.libxml2, libraries.libxslt}) {
     EXPECT_TRUE(IsDottedVersion(version)) << version;
@@ -69,7 +82,8 @@ class StandardRequestNotAlone : public testing::TestWithParam<NotAlone> {};
 TEST_P(StandardRequestNotAlone, KeepsTheKeysMeaning) {
   auto r = RunVeltrane(GetParam().args);
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), GetParam().firstLine);
+  const std::string firstLine = testsupport::Console(GetParam().firstLine + "\n");
+  EXPECT_EQ(r.out.substr(0, firstLine.size()), firstLine);
 }
 
 INSTANTIATE_TEST_SUITE_P(

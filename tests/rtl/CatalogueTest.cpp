@@ -4,33 +4,19 @@
 #include <cstring>
 
 #include "rtl/Catalogue.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
 namespace {
 
-using testsupport::TempDir;
-
-const char kHeader[] =
-    "msgid \"\"\n"
-    "msgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-
-const char kEntries[] =
-    "msgid \"Нет папки %s\"\nmsgstr \"Folder %s does not exist\"\n\n"
-    "msgid \"\"\n\"две\\n\"\n\"строки\"\nmsgstr \"\"\n\"two\\n\"\n\"lines\"\n\n"
-    "msgid \"без перевода\"\nmsgstr \"\"\n\n"
-    "#, fuzzy\nmsgid \"неточный\"\nmsgstr \"fuzzy\"\n\n"
-    "msgctxt \"menu\"\nmsgid \"Файл\"\nmsgstr \"File\"\n\n"
-    "msgid \"файл\"\nmsgid_plural \"файлы\"\nmsgstr[0] \"file\"\nmsgstr[1] \"files\"\n";
-
-// The .mo that msgfmt makes of `po`.
-std::string Compile(const std::string& po, const std::string& endianness = "little") {
-  TempDir dir;
-  testsupport::RunResult r = testsupport::RunBinary(
-      VELTRANE_MSGFMT,
-      {"--endianness=" + endianness, "-o", dir / "out.mo", dir.Write("in.po", po)});
-  if (r.exitCode != 0) ADD_FAILURE() << r.err;
-  return testsupport::ReadFile(dir / "out.mo");
+// A catalogue that msgfmt compiled from catalogues/NAME.po when the tests
+// were built ("sample" or "latin1"), in either byte order.
+std::string Compiled(const std::string& name, const std::string& endianness = "little") {
+  const std::string mo =
+      testsupport::ReadFile(VELTRANE_TEST_CATALOGUES "/" + name + "-" + endianness + ".mo");
+  if (mo.empty()) ADD_FAILURE() << "no compiled catalogue " << name << "-" << endianness;
+  return mo;
 }
 
 void ExpectTheSampleTexts(const rtl::Catalogue& catalogue) {
@@ -46,7 +32,7 @@ void ExpectTheSampleTexts(const rtl::Catalogue& catalogue) {
 class CatalogueByteOrder : public testing::TestWithParam<const char*> {};
 
 TEST_P(CatalogueByteOrder, FindsEachTranslatedText) {
-  auto catalogue = rtl::Catalogue::Parse(Compile(std::string(kHeader) + kEntries, GetParam()));
+  auto catalogue = rtl::Catalogue::Parse(Compiled("sample", GetParam()));
   ASSERT_NE(catalogue, nullptr);
   ExpectTheSampleTexts(*catalogue);
 }
@@ -54,14 +40,11 @@ TEST_P(CatalogueByteOrder, FindsEachTranslatedText) {
 INSTANTIATE_TEST_SUITE_P(Both, CatalogueByteOrder, testing::Values("little", "big"));
 
 TEST(Catalogue, RefusesTextsThatAreNotUtf8) {
-  std::string po =
-      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n\n"
-      "msgid \"a\"\nmsgstr \"b\"\n";
-  EXPECT_EQ(rtl::Catalogue::Parse(Compile(po)), nullptr);
+  EXPECT_EQ(rtl::Catalogue::Parse(Compiled("latin1")), nullptr);
 }
 
 TEST(Catalogue, ACutFileIsRefusedOrReadsOnlyWhatIsThere) {
-  const std::string whole = Compile(std::string(kHeader) + kEntries);
+  const std::string whole = Compiled("sample");
   for (std::size_t size = 0; size < whole.size(); ++size) {
     auto catalogue = rtl::Catalogue::Parse(whole.substr(0, size));
     if (catalogue) ExpectTheSampleTexts(*catalogue);
@@ -77,7 +60,7 @@ struct Damage {
 class DamagedCatalogue : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedCatalogue, IsRefused) {
-  std::string bytes = Compile(std::string(kHeader) + kEntries);
+  std::string bytes = Compiled("sample");
   const Damage& d = GetParam();
   std::memcpy(bytes.data() + d.offset, &d.value, sizeof d.value);  // little-endian file and host
   EXPECT_EQ(rtl::Catalogue::Parse(bytes), nullptr);
@@ -97,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedCatalogue,
                          });
 
 TEST(Catalogue, EveryTranslatableTextHasAnEnglishTranslation) {
+  if (testsupport::kPlatform.windows) {
+    GTEST_SKIP() << "checks the sources with the build machine's msgcmp; the POSIX build does";
+  }
   // msgcmp fails when the template holds a text that en.po leaves untranslated.
   testsupport::RunResult r = testsupport::RunBinary(
       VELTRANE_MSGCMP, {VELTRANE_SOURCE_DIR "/po/en.po", VELTRANE_MESSAGE_TEMPLATE});

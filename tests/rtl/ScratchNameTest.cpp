@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "rtl/ScratchName.h"
+#include "support/PlatformFacts.h"
 
 namespace {
 
 TEST(ScratchName, TemplateSitsBesideTheFile) {
-  EXPECT_EQ(rtl::ScratchTemplate("docs/a.xml"), "docs/.a.xml.~vtXXXXXX.tmp");
-  EXPECT_EQ(rtl::ScratchTemplate("/a.xml"), "/.a.xml.~vtXXXXXX.tmp");
+  using testsupport::Native;
+  EXPECT_EQ(rtl::ScratchTemplate(Native("docs/a.xml")), Native("docs/.a.xml.~vtXXXXXX.tmp"));
+  EXPECT_EQ(rtl::ScratchTemplate(Native("/a.xml")), Native("/.a.xml.~vtXXXXXX.tmp"));
   EXPECT_EQ(rtl::ScratchTemplate("a.xml"), ".a.xml.~vtXXXXXX.tmp");
-  EXPECT_EQ(rtl::ScratchTemplate("d/a.xml", rtl::ScratchKind::Backup), "d/.a.xml.~vtXXXXXX.bak");
+  EXPECT_EQ(rtl::ScratchTemplate(Native("d/a.xml"), rtl::ScratchKind::Backup),
+            Native("d/.a.xml.~vtXXXXXX.bak"));
 }
 
 TEST(ScratchName, RecognisesOnlyFilledTemplates) {

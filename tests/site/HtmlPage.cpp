@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/TempDir.h"
+
 namespace sitetest {
 
 namespace {
@@ -25,7 +27,8 @@ struct TextFree {
 };
 
 std::unique_ptr<xmlXPathObject, ObjectFree> Evaluate(void* doc, const std::string& xpath) {
-  std::unique_ptr<xmlXPathContext, ContextFree> ctxt(xmlXPathNewContext(static_cast<xmlDocPtr>(doc)));
+  std::unique_ptr<xmlXPathContext, ContextFree> ctxt(
+      xmlXPathNewContext(static_cast<xmlDocPtr>(doc)));
   if (!ctxt) throw std::runtime_error("no XPath context");
   std::unique_ptr<xmlXPathObject, ObjectFree> result(
       xmlXPathEvalExpression(BAD_CAST xpath.c_str(), ctxt.get()));
@@ -49,16 +52,17 @@ void HtmlPage::DocFree::operator()(void* doc) const {
 HtmlPage HtmlPage::FromFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  xmlDocPtr doc = in || in.eof() ? htmlReadMemory(html.data(), static_cast<int>(html.size()),
-                                                  path.c_str(), "utf-8", kOptions)
-                                 : nullptr;
+  xmlDocPtr doc = in || in.eof()
+                      ? htmlReadMemory(html.data(), static_cast<int>(html.size()),
+                                       testsupport::Utf8(path).c_str(), "utf-8", kOptions)
+                      : nullptr;
   if (!doc) throw std::runtime_error("cannot read " + path.string());
   return HtmlPage(doc);
 }
 
 HtmlPage HtmlPage::FromText(const std::string& html) {
-  xmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.html", "utf-8",
-                                 kOptions);
+  xmlDocPtr doc =
+      htmlReadMemory(html.data(), static_cast<int>(html.size()), "page.html", "utf-8", kOptions);
   if (!doc) throw std::runtime_error("cannot read the page");
   return HtmlPage(doc);
 }

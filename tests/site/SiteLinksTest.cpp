@@ -11,6 +11,7 @@
 #include "site/HtmlPage.h"
 #include "site/SiteCheck.h"
 #include "site/SiteRenderer.h"
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -123,7 +124,7 @@ TEST(SiteLinks, PagesTheProgramWritesLinkOnlyToPagesOfTheRun) {
   options.workDir = dir.path();
   const auto r = testsupport::RunVeltrane(
       {"docs/*.xml", "/t", ShippedStylesheet().string(), "/o", dir / "out", "/b"}, options);
-  EXPECT_EQ(r.out, "Файлов: - 8; обработано правильно - 8; ошибок - 0\n");
+  EXPECT_EQ(r.out, testsupport::Console("Файлов: - 8; обработано правильно - 8; ошибок - 0\n"));
   const SiteReport report = CheckSite(dir / "out");
   EXPECT_EQ(report.pages, 8);
   EXPECT_TRUE(report.problems.empty()) << Problems(report);
@@ -142,7 +143,7 @@ TEST(SiteLinks, LinksThatDoNotResolveLeadOnlyToThePageOfAFailedSource) {
   options.workDir = dir.path();
   const auto r = testsupport::RunVeltrane(
       {"docs/*.xml", "/t", ShippedStylesheet().string(), "/o", dir / "out", "/b"}, options);
-  EXPECT_EQ(r.out, "Файлов: - 3; обработано правильно - 2; ошибок - 1\n");
+  EXPECT_EQ(r.out, testsupport::Console("Файлов: - 3; обработано правильно - 2; ошибок - 1\n"));
   const SiteReport report = CheckSite(dir / "out");
   EXPECT_EQ(report.pages, 2);
   for (const auto& problem : report.problems) {

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace sitetest {
@@ -91,8 +93,8 @@ xmlDocPtr ParseFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in && !in.eof()) return nullptr;
-  return xmlReadMemory(text.data(), static_cast<int>(text.size()), path.c_str(), nullptr,
-                       kParseOptions);
+  return xmlReadMemory(text.data(), static_cast<int>(text.size()), testsupport::Utf8(path).c_str(),
+                       nullptr, kParseOptions);
 }
 
 }  // namespace

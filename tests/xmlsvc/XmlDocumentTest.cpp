@@ -46,6 +46,10 @@ TEST(XmlDocumentRoundTrip, SavesWhatWasRead) {
        xmlsvctest::Utf16Le("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<d>Ж</d>\n"), ""},
       {"windows-1251 stays windows-1251",
        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<d>\xCF\xF0\xE8\xE2\xE5\xF2</d>\n", ""},
+      {"koi8-r stays koi8-r",
+       "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n<d>\xF0\xD2\xC9\xD7\xC5\xD4</d>\n", ""},
+      {"cp866 stays cp866",
+       "<?xml version=\"1.0\" encoding=\"cp866\"?>\n<d>\x8F\xE0\xA8\xA2\xA5\xE2</d>\n", ""},
       {"internal subset kept, entity expanded",
        "<?xml version=\"1.0\"?>\n<!DOCTYPE d [\n<!ENTITY who \"мир\">\n]>\n<d>привет, &who;</d>\n",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE d [\n<!ENTITY who \"мир\">\n]>\n"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "MemoryLimit.h"
+#include "support/PlatformFacts.h"
 #include "XmlTestHelpers.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Streams.h"
@@ -54,6 +55,9 @@ TEST(XmlOutOfMemory, EveryKindOfCallFailsWithEOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs its address space";
 #else
+  if (testsupport::kPlatform.windows) {
+    GTEST_SKIP() << "needs a forked child of the test with a lowered address-space limit";
+  }
   // Made before the limit: the services are set up and the stylesheet compiled.
   auto growing = xmlsvctest::Compile(xmlsvctest::Sheet(
       "<xsl:template match=\"/\"><xsl:call-template name=\"grow\"><xsl:with-param name=\"s\" "

@@ -179,6 +179,11 @@ TEST(XslProcessor, OutputEncodings) {
        "caf&#233;</r>"},
       {"koi8-r", "xml",
        "<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n<r>\xF0\xD2\xC9\xD7\xC5\xD4 caf&#233;</r>"},
+      {"cp866", "xml",
+       "<?xml version=\"1.0\" encoding=\"cp866\"?>\n<r>\x8F\xE0\xA8\xA2\xA5\xE2 caf&#233;</r>"},
+      {"windows-1252", "xml",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>&#1055;&#1088;&#1080;&#1074;&#1077;"
+       "&#1090; caf\xE9</r>"},
       {"iso-8859-1", "xml",
        "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<r>&#1055;&#1088;&#1080;&#1074;&#1077;"
        "&#1090; caf\xE9</r>"},
