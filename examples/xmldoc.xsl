@@ -436,8 +436,8 @@
               <xsl:otherwise><xsl:value-of select="$path"/></xsl:otherwise>
             </xsl:choose>
           </xsl:variable>
-          <xsl:variable name="stem" select="translate(substring($file, 1, string-length($file) - string-length($ext)), $upper, $lower)"/>
           <xsl:if test="substring($file, string-length($file) - string-length($ext) + 1) = $ext">
+            <xsl:variable name="stem" select="translate(substring($file, 1, string-length($file) - string-length($ext)), $upper, $lower)"/>
             <xsl:for-each select="$root">
               <xsl:if test="key('contained', $stem)"><u n="{$stem}" p="{$path}"/></xsl:if>
             </xsl:for-each>
@@ -446,6 +446,11 @@
       </xsl:if>
     </xsl:variable>
     <xsl:variable name="found" select="exsl:node-set($found-rtf)/u"/>
+    <!-- The contained units that have a page, in their declared order: a
+         program can contain thousands of units, and only these few are
+         looked at one by one. -->
+    <xsl:variable name="listed" select="key('contained', $found/@n)"/>
+    <xsl:variable name="n-listed" select="count($listed)"/>
     <xsl:variable name="in-run" select="count($found[generate-id() = generate-id(key('page-of', @n)[1])])"/>
     <section id="sec-units">
       <xsl:choose>
@@ -454,23 +459,21 @@
           <xsl:choose>
             <xsl:when test="$in-run &gt; 0">
               <ul class="index">
-                <xsl:for-each select="$set">
+                <xsl:for-each select="$listed">
                   <xsl:variable name="name" select="string(@name)"/>
                   <xsl:variable name="n" select="translate($name, $upper, $lower)"/>
                   <xsl:for-each select="$found[1]">
                     <xsl:variable name="hits" select="key('page-of', $n)"/>
-                    <xsl:if test="$hits">
-                      <xsl:variable name="own" select="$hits[starts-with(@p, $dir) and not(contains(substring(@p, string-length($dir) + 1), '/'))]"/>
-                      <xsl:variable name="top" select="$hits[not(contains(@p, '/'))]"/>
-                      <xsl:variable name="path" select="string(($own | $top[not($own)] | $hits[not($own | $top)])[1]/@p)"/>
-                      <li>
-                        <a class="unit">
-                          <xsl:attribute name="href"><xsl:call-template name="href-to"><xsl:with-param name="path" select="$path"/></xsl:call-template></xsl:attribute>
-                          <xsl:value-of select="$name"/>
-                        </a>
-                        <xsl:call-template name="unit-summary"><xsl:with-param name="path" select="$path"/></xsl:call-template>
-                      </li>
-                    </xsl:if>
+                    <xsl:variable name="own" select="$hits[starts-with(@p, $dir) and not(contains(substring(@p, string-length($dir) + 1), '/'))]"/>
+                    <xsl:variable name="top" select="$hits[not(contains(@p, '/'))]"/>
+                    <xsl:variable name="path" select="string(($own | $top[not($own)] | $hits[not($own | $top)])[1]/@p)"/>
+                    <li>
+                      <a class="unit">
+                        <xsl:attribute name="href"><xsl:call-template name="href-to"><xsl:with-param name="path" select="$path"/></xsl:call-template></xsl:attribute>
+                        <xsl:value-of select="$name"/>
+                      </a>
+                      <xsl:call-template name="unit-summary"><xsl:with-param name="path" select="$path"/></xsl:call-template>
+                    </li>
                   </xsl:for-each>
                 </xsl:for-each>
               </ul>
@@ -480,18 +483,7 @@
           <xsl:if test="count($set) &gt; $in-run">
             <h3 class="others">Other contained units <small><xsl:value-of select="count($set) - $in-run"/></small></h3>
             <ul class="units">
-              <xsl:for-each select="$set">
-                <xsl:variable name="name" select="string(@name)"/>
-                <xsl:variable name="n" select="translate($name, $upper, $lower)"/>
-                <xsl:choose>
-                  <xsl:when test="not($found)"><li><xsl:value-of select="$name"/></li></xsl:when>
-                  <xsl:otherwise>
-                    <xsl:for-each select="$found[1]">
-                      <xsl:if test="not(key('page-of', $n))"><li><xsl:value-of select="$name"/></li></xsl:if>
-                    </xsl:for-each>
-                  </xsl:otherwise>
-                </xsl:choose>
-              </xsl:for-each>
+              <xsl:for-each select="$set[count(. | $listed) != $n-listed]"><li><xsl:value-of select="@name"/></li></xsl:for-each>
             </ul>
           </xsl:if>
         </xsl:when>
