@@ -123,10 +123,11 @@
        enum shows these, so the constants section leaves them out. -->
   <xsl:key name="enum-value" match="/namespace/enum/element" use="concat(../@name, '|', @name)"/>
 
-  <!-- Routines (and the other members) by scope and name, to number
-       overloads: older compilers do not always write the overload directive. -->
+  <!-- Routines by scope and name, to number overloads: older compilers do
+       not always write the overload directive. Only routines are numbered,
+       so only they are keyed: the key's cost is paid per node it holds. -->
   <xsl:key name="overloads" use="concat(generate-id(..), '|', @name)"
-           match="/namespace/procedure|/namespace/function|/namespace/*/procedure|/namespace/*/function|/namespace/*/members/*|/namespace/*/members/*/members/*"/>
+           match="/namespace/procedure|/namespace/function|/namespace/*/procedure|/namespace/*/function|/namespace/*/members/procedure|/namespace/*/members/function|/namespace/*/members/constructor|/namespace/*/members/destructor|/namespace/*/members/*/members/procedure|/namespace/*/members/*/members/function|/namespace/*/members/*/members/constructor|/namespace/*/members/*/members/destructor"/>
 
   <!-- Contained units, by their name in lower case (unit names ignore case). -->
   <xsl:key name="contained" match="/namespace/contains" use="translate(@name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
@@ -557,18 +558,17 @@
 
   <xsl:template match="class | object | interface | struct" mode="card">
     <xsl:param name="prefix" select="''"/>
-    <xsl:variable name="kw">
-      <xsl:choose>
-        <xsl:when test="self::struct and @packed = 'true'">packed record</xsl:when>
-        <xsl:when test="self::struct">record</xsl:when>
-        <xsl:otherwise><xsl:value-of select="local-name()"/></xsl:otherwise>
-      </xsl:choose>
-    </xsl:variable>
     <xsl:variable name="id" select="concat($prefix, translate(@name, '&lt;&gt;{} ', '()()'))"/>
     <article class="card" id="{$id}">
       <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">card np</xsl:attribute></xsl:if>
       <h3>
-        <span class="kw"><xsl:value-of select="$kw"/></span>
+        <span class="kw">
+          <xsl:choose>
+            <xsl:when test="self::struct and @packed = 'true'">packed record</xsl:when>
+            <xsl:when test="self::struct">record</xsl:when>
+            <xsl:otherwise><xsl:value-of select="local-name()"/></xsl:otherwise>
+          </xsl:choose>
+        </span>
         <xsl:text> </xsl:text>
         <span class="name"><xsl:call-template name="breakable"><xsl:with-param name="s" select="string(@name)"/></xsl:call-template></span>
         <xsl:text> </xsl:text>
@@ -702,8 +702,12 @@
           <xsl:call-template name="ref-list"><xsl:with-param name="refs" select="methodref"/><xsl:with-param name="label">Methods</xsl:with-param></xsl:call-template>
           <xsl:call-template name="ref-list"><xsl:with-param name="refs" select="propertyref"/><xsl:with-param name="label">Properties</xsl:with-param></xsl:call-template>
           <xsl:call-template name="ref-list"><xsl:with-param name="refs" select="eventref"/><xsl:with-param name="label">Events</xsl:with-param></xsl:call-template>
-          <xsl:call-template name="ref-list"><xsl:with-param name="refs" select="*[not(self::methodref or self::propertyref or self::eventref or self::ancestor or self::interfaces)]"/><xsl:with-param name="label">Other</xsl:with-param></xsl:call-template>
-          <xsl:if test="*[devnotes]">
+          <!-- Counting children by name is cheap; testing each child is not,
+               and an ancestor has hundreds of them. -->
+          <xsl:if test="count(*) &gt; count(methodref) + count(propertyref) + count(eventref) + count(ancestor) + count(interfaces)">
+            <xsl:call-template name="ref-list"><xsl:with-param name="refs" select="*[not(self::methodref or self::propertyref or self::eventref or self::ancestor or self::interfaces)]"/><xsl:with-param name="label">Other</xsl:with-param></xsl:call-template>
+          </xsl:if>
+          <xsl:if test="*/devnotes">
             <dl class="refdocs">
               <xsl:for-each select="*[devnotes]">
                 <dt><xsl:value-of select="@name"/></dt>
@@ -722,9 +726,13 @@
     <xsl:if test="$refs">
       <p class="refs">
         <span class="label"><xsl:value-of select="$label"/></span>
-        <xsl:for-each select="$refs">
+        <!-- The first apart, so that no entry tests its position. -->
+        <xsl:for-each select="$refs[1]">
           <span title="{normalize-space(concat(@visibility, ' ', @procflags, ' ', @symflags))}"><xsl:value-of select="@name"/></span>
-          <xsl:if test="position() != last()">, </xsl:if>
+        </xsl:for-each>
+        <xsl:for-each select="$refs[position() &gt; 1]">
+          <xsl:text>, </xsl:text>
+          <span title="{normalize-space(concat(@visibility, ' ', @procflags, ' ', @symflags))}"><xsl:value-of select="@name"/></span>
         </xsl:for-each>
       </p>
     </xsl:if>
@@ -748,19 +756,32 @@
   <xsl:template match="*" mode="row">
     <xsl:param name="prefix"/>
     <tr id="{$prefix}{translate(@name, '&lt;&gt;{} ', '()()')}">
+      <!-- The compiler writes some fields without a name. -->
+      <xsl:if test="not(@name)"><xsl:attribute name="id"><xsl:value-of select="concat($prefix, '-', position())"/></xsl:attribute></xsl:if>
+      <xsl:call-template name="row-cells"/>
+    </tr>
+  </xsl:template>
+
+  <!-- A routine's row: overloads are numbered. -->
+  <xsl:template match="procedure | function | constructor | destructor" mode="row">
+    <xsl:param name="prefix"/>
+    <tr id="{$prefix}{translate(@name, '&lt;&gt;{} ', '()()')}">
       <xsl:choose>
-        <!-- The compiler writes some fields without a name. -->
         <xsl:when test="not(@name)"><xsl:attribute name="id"><xsl:value-of select="concat($prefix, '-', position())"/></xsl:attribute></xsl:when>
-        <xsl:when test="contains('|procedure|function|constructor|destructor|', concat('|', local-name(), '|')) and count(key('overloads', concat(generate-id(..), '|', @name))) &gt; 1">
+        <xsl:when test="count(key('overloads', concat(generate-id(..), '|', @name))) &gt; 1">
           <xsl:attribute name="id"><xsl:value-of select="concat($prefix, translate(@name, '&lt;&gt;{} ', '()()'))"/><xsl:call-template name="overload-suffix"/></xsl:attribute>
         </xsl:when>
       </xsl:choose>
-      <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
-      <td class="kind"><xsl:value-of select="local-name()"/></td>
-      <td class="vis-cell"><xsl:call-template name="vis"/></td>
-      <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
-      <td><xsl:call-template name="docs"/></td>
+      <xsl:call-template name="row-cells"/>
     </tr>
+  </xsl:template>
+
+  <xsl:template name="row-cells">
+    <xsl:if test="contains(@visibility, 'pr')"><xsl:attribute name="class">np</xsl:attribute></xsl:if>
+    <td class="kind"><xsl:value-of select="local-name()"/></td>
+    <td class="vis-cell"><xsl:call-template name="vis"/></td>
+    <td class="sig"><code><xsl:apply-templates select="." mode="sig"/></code><xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if></td>
+    <td><xsl:call-template name="docs"/></td>
   </xsl:template>
 
   <!-- A nested type gets a row here, linked to its own card below the table. -->
@@ -786,30 +807,29 @@
   </xsl:template>
 
   <!-- Where a declaration sits: file:line (a link with source-link set),
-       and a field's offset and size. -->
+       and a field's offset and size. Callers first test that the node has
+       one of these, so the test is not repeated here. -->
   <xsl:template name="where">
-    <xsl:if test="@file or @line or @offset or @size">
-      <span class="where">
-        <xsl:choose>
-          <xsl:when test="$source-link != '' and @file">
-            <xsl:variable name="with-file">
-              <xsl:call-template name="replace"><xsl:with-param name="s" select="$source-link"/><xsl:with-param name="what" select="'{file}'"/><xsl:with-param name="by" select="string(@file)"/></xsl:call-template>
-            </xsl:variable>
-            <a class="src">
-              <xsl:attribute name="href"><xsl:call-template name="replace"><xsl:with-param name="s" select="$with-file"/><xsl:with-param name="what" select="'{line}'"/><xsl:with-param name="by" select="string(@line)"/></xsl:call-template></xsl:attribute>
-              <xsl:value-of select="@file"/>
-              <xsl:if test="@line">:<xsl:value-of select="@line"/></xsl:if>
-            </a>
-          </xsl:when>
-          <xsl:otherwise>
+    <span class="where">
+      <xsl:choose>
+        <xsl:when test="$source-link != '' and @file">
+          <xsl:variable name="with-file">
+            <xsl:call-template name="replace"><xsl:with-param name="s" select="$source-link"/><xsl:with-param name="what" select="'{file}'"/><xsl:with-param name="by" select="string(@file)"/></xsl:call-template>
+          </xsl:variable>
+          <a class="src">
+            <xsl:attribute name="href"><xsl:call-template name="replace"><xsl:with-param name="s" select="$with-file"/><xsl:with-param name="what" select="'{line}'"/><xsl:with-param name="by" select="string(@line)"/></xsl:call-template></xsl:attribute>
             <xsl:value-of select="@file"/>
             <xsl:if test="@line">:<xsl:value-of select="@line"/></xsl:if>
-          </xsl:otherwise>
-        </xsl:choose>
-        <xsl:if test="@offset"> offset <xsl:value-of select="@offset"/></xsl:if>
-        <xsl:if test="@size"> size <xsl:value-of select="@size"/></xsl:if>
-      </span>
-    </xsl:if>
+          </a>
+        </xsl:when>
+        <xsl:otherwise>
+          <xsl:value-of select="@file"/>
+          <xsl:if test="@line">:<xsl:value-of select="@line"/></xsl:if>
+        </xsl:otherwise>
+      </xsl:choose>
+      <xsl:if test="@offset"> offset <xsl:value-of select="@offset"/></xsl:if>
+      <xsl:if test="@size"> size <xsl:value-of select="@size"/></xsl:if>
+    </span>
   </xsl:template>
 
   <xsl:template name="alias">
@@ -1325,14 +1345,20 @@
        =================================================================== -->
 
   <xsl:template match="devnotes" mode="doc">
-    <div class="doc">
-      <xsl:choose>
-        <xsl:when test="parent::retval"><xsl:attribute name="class">doc result</xsl:attribute><span class="label">Result</span></xsl:when>
-        <xsl:when test="parent::parameter"><span class="label"><xsl:value-of select="../@name"/></span></xsl:when>
-        <xsl:when test="parent::element"><span class="label">Element</span></xsl:when>
-      </xsl:choose>
-      <xsl:apply-templates mode="doc"/>
-    </div>
+    <div class="doc"><xsl:apply-templates mode="doc"/></div>
+  </xsl:template>
+
+  <!-- The notes of a signature's parts carry a label saying which part. -->
+  <xsl:template match="retval/devnotes" mode="doc">
+    <div class="doc result"><span class="label">Result</span><xsl:apply-templates mode="doc"/></div>
+  </xsl:template>
+
+  <xsl:template match="parameter/devnotes" mode="doc">
+    <div class="doc"><span class="label"><xsl:value-of select="../@name"/></span><xsl:apply-templates mode="doc"/></div>
+  </xsl:template>
+
+  <xsl:template match="element/devnotes" mode="doc">
+    <div class="doc"><span class="label">Element</span><xsl:apply-templates mode="doc"/></div>
   </xsl:template>
 
   <xsl:template match="summary | remarks" mode="doc">
@@ -1520,7 +1546,8 @@
       <xsl:otherwise>
         <xsl:if test="position() != 1 and normalize-space(substring(., 1, 1)) = ''"><xsl:text> </xsl:text></xsl:if>
         <xsl:choose>
-          <xsl:when test="parent::devnotes and contains(normalize-space(translate(translate(., ' &#9;&#13;', ''), '&#10;', ' ')), ' ')">
+          <!-- Free text: a line after the first one that is not blank. -->
+          <xsl:when test="parent::devnotes and normalize-space(substring-after(substring-after(., substring($t, 1, 1)), '&#10;')) != ''">
             <span class="free"><xsl:call-template name="lines"><xsl:with-param name="s" select="."/></xsl:call-template></span>
           </xsl:when>
           <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
