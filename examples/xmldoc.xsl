@@ -92,7 +92,7 @@
   <xsl:variable name="unit-pages-rtf">
     <xsl:if test="$linked">
       <xsl:variable name="named-rtf">
-        <xsl:for-each select="//ancestor[@namespace != $unit] | /namespace/*[@namespace != $unit]">
+        <xsl:for-each select="/descendant::ancestor[@namespace != $unit] | /namespace/*[@namespace != $unit]">
           <xsl:sort select="@namespace"/>
           <n><xsl:value-of select="@namespace"/></n>
         </xsl:for-each>
@@ -588,7 +588,7 @@
           </xsl:for-each>
           <xsl:if test="@ancestor">
             <xsl:text> → </xsl:text>
-            <xsl:call-template name="type-link"><xsl:with-param name="t" select="@ancestor"/></xsl:call-template>
+            <xsl:apply-templates select="@ancestor" mode="type-link"/>
           </xsl:if>
         </p>
       </xsl:if>
@@ -596,7 +596,7 @@
         <p class="chain">
           <span class="label">Implements</span>
           <xsl:for-each select="interfaces/implements">
-            <xsl:call-template name="type-link"><xsl:with-param name="t" select="@name"/></xsl:call-template>
+            <xsl:apply-templates select="@name" mode="type-link"/>
             <xsl:if test="position() != last()">, </xsl:if>
           </xsl:for-each>
         </p>
@@ -633,7 +633,7 @@
     <xsl:variable name="ns" select="string(@namespace)"/>
     <xsl:choose>
       <xsl:when test="$ns = $unit or $ns = ''">
-        <xsl:call-template name="type-link"><xsl:with-param name="t" select="@name"/></xsl:call-template>
+        <xsl:apply-templates select="@name" mode="type-link"/>
       </xsl:when>
       <xsl:otherwise>
         <xsl:variable name="p" select="string($unit-pages[@n = $ns]/@p)"/>
@@ -836,7 +836,7 @@
     <xsl:if test="@alias or (@namespace and not(self::ancestor))">
       <p class="alias">
         <xsl:choose>
-          <xsl:when test="@alias">Alias of <code><xsl:call-template name="type-link"><xsl:with-param name="t" select="@alias"/></xsl:call-template></code></xsl:when>
+          <xsl:when test="@alias">Alias of <code><xsl:apply-templates select="@alias" mode="type-link"/></code></xsl:when>
           <xsl:otherwise>Declared</xsl:otherwise>
         </xsl:choose>
         <xsl:if test="@namespace"> in unit <code><xsl:call-template name="unit-name"><xsl:with-param name="name" select="string(@namespace)"/></xsl:call-template></code></xsl:if>
@@ -856,10 +856,7 @@
     <span class="name"><xsl:value-of select="@name"/></span>
     <xsl:if test="parameters/parameter">
       <xsl:text>(</xsl:text>
-      <xsl:for-each select="parameters/parameter">
-        <xsl:apply-templates select="." mode="param"/>
-        <xsl:if test="position() != last()">; </xsl:if>
-      </xsl:for-each>
+      <xsl:apply-templates select="parameters/parameter" mode="param"/>
       <xsl:text>)</xsl:text>
     </xsl:if>
     <xsl:for-each select="parameters/retval">
@@ -871,13 +868,21 @@
     <xsl:if test="@symflags"><xsl:call-template name="directives"><xsl:with-param name="s" select="normalize-space(@symflags)"/></xsl:call-template></xsl:if>
   </xsl:template>
 
+  <!-- One parameter of a list, with "; " before all but the first. -->
   <xsl:template match="parameter" mode="param">
+    <xsl:if test="position() != 1">; </xsl:if>
     <xsl:if test="@paramflags"><span class="kw"><xsl:value-of select="@paramflags"/></span><xsl:text> </xsl:text></xsl:if>
     <xsl:value-of select="@name"/>
-    <xsl:if test="@type or array or type or pointer or set">
-      <xsl:text>: </xsl:text>
-      <xsl:call-template name="type-of"/>
-    </xsl:if>
+    <xsl:choose>
+      <xsl:when test="@type">
+        <xsl:text>: </xsl:text>
+        <xsl:apply-templates select="@type" mode="type-link"/>
+      </xsl:when>
+      <xsl:when test="array or type or pointer or set">
+        <xsl:text>: </xsl:text>
+        <xsl:call-template name="type-of"/>
+      </xsl:when>
+    </xsl:choose>
     <xsl:if test="value">
       <xsl:text> = </xsl:text>
       <span class="val"><xsl:value-of select="normalize-space(value)"/></span>
@@ -890,10 +895,7 @@
     <span class="name"><xsl:value-of select="@name"/></span>
     <xsl:if test="parameters/parameter">
       <xsl:text>[</xsl:text>
-      <xsl:for-each select="parameters/parameter">
-        <xsl:apply-templates select="." mode="param"/>
-        <xsl:if test="position() != last()">; </xsl:if>
-      </xsl:for-each>
+      <xsl:apply-templates select="parameters/parameter" mode="param"/>
       <xsl:text>]</xsl:text>
     </xsl:if>
     <xsl:if test="@type">
@@ -970,7 +972,7 @@
   <xsl:template name="type-of">
     <xsl:choose>
       <xsl:when test="@type">
-        <xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template>
+        <xsl:apply-templates select="@type" mode="type-link"/>
       </xsl:when>
       <xsl:when test="array | pointer | set | type">
         <xsl:apply-templates select="(array | pointer | set | type)[1]" mode="type-expr"/>
@@ -979,24 +981,24 @@
     </xsl:choose>
   </xsl:template>
 
-  <!-- A type name, linked to its declaration when this page has one (a
-       top-level type before a nested one of the same name). -->
-  <xsl:template name="type-link">
-    <xsl:param name="t"/>
-    <xsl:variable name="decl" select="key('type', $t)"/>
+  <!-- A type name (the attribute that holds it), linked to its declaration
+       when this page has one (a top-level type before a nested one of the
+       same name). Most names are declared elsewhere; for them the pattern's
+       key lookup is the only one. -->
+  <xsl:template match="@*[key('type', .)]" mode="type-link">
     <xsl:choose>
-      <xsl:when test="$decl">
-        <xsl:choose>
-          <xsl:when test="$decl[parent::namespace]"><a href="#{translate($t, '&lt;&gt;{} ', '()()')}"><xsl:value-of select="$t"/></a></xsl:when>
-          <xsl:otherwise>
-            <xsl:for-each select="$decl[1]">
-              <a><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="$t"/></a>
-            </xsl:for-each>
-          </xsl:otherwise>
-        </xsl:choose>
-      </xsl:when>
-      <xsl:otherwise><xsl:value-of select="$t"/></xsl:otherwise>
+      <xsl:when test="key('type', .)[parent::namespace]"><a href="#{translate(., '&lt;&gt;{} ', '()()')}"><xsl:value-of select="."/></a></xsl:when>
+      <xsl:otherwise>
+        <xsl:variable name="t" select="string(.)"/>
+        <xsl:for-each select="key('type', .)[1]">
+          <a><xsl:attribute name="href">#<xsl:call-template name="id-of"/></xsl:attribute><xsl:value-of select="$t"/></a>
+        </xsl:for-each>
+      </xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <xsl:template match="@*" mode="type-link">
+    <xsl:value-of select="."/>
   </xsl:template>
 
   <xsl:template match="array" mode="type-expr">
@@ -1005,7 +1007,7 @@
     <span class="kw"> of </span>
     <xsl:choose>
       <xsl:when test="array"><xsl:apply-templates select="array[1]" mode="type-expr"/></xsl:when>
-      <xsl:when test="element/@type"><xsl:call-template name="type-link"><xsl:with-param name="t" select="element/@type"/></xsl:call-template></xsl:when>
+      <xsl:when test="element/@type"><xsl:apply-templates select="(element/@type)[1]" mode="type-link"/></xsl:when>
       <xsl:when test="element"><xsl:apply-templates select="element[1]" mode="type-expr"/></xsl:when>
       <xsl:otherwise><span class="muted">?</span></xsl:otherwise>
     </xsl:choose>
@@ -1017,7 +1019,7 @@
 
   <xsl:template match="pointer" mode="type-expr">
     <xsl:call-template name="carets"><xsl:with-param name="n" select="@indircnt"/></xsl:call-template>
-    <xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template>
+    <xsl:apply-templates select="@type" mode="type-link"/>
   </xsl:template>
 
   <xsl:template name="carets">
@@ -1031,18 +1033,18 @@
   <xsl:template match="set" mode="type-expr">
     <span class="kw">set of </span>
     <xsl:choose>
-      <xsl:when test="@type"><xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template></xsl:when>
+      <xsl:when test="@type"><xsl:apply-templates select="@type" mode="type-link"/></xsl:when>
       <xsl:otherwise><xsl:call-template name="element-list"/></xsl:otherwise>
     </xsl:choose>
   </xsl:template>
 
   <xsl:template match="type" mode="type-expr">
-    <xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template>
+    <xsl:apply-templates select="@type" mode="type-link"/>
   </xsl:template>
 
   <xsl:template match="classref" mode="type-expr">
     <span class="kw">class of </span>
-    <xsl:call-template name="type-link"><xsl:with-param name="t" select="@ref"/></xsl:call-template>
+    <xsl:apply-templates select="@ref" mode="type-link"/>
   </xsl:template>
 
   <xsl:template match="enum" mode="type-expr">
@@ -1113,7 +1115,7 @@
                   <xsl:if test="@visibility and @visibility != 'public'"><xsl:text> </xsl:text><xsl:call-template name="vis"/></xsl:if>
                   <xsl:if test="@file or @line or @offset or @size"><xsl:call-template name="where"/></xsl:if>
                 </td>
-                <td><code><xsl:if test="@type"><xsl:call-template name="type-link"><xsl:with-param name="t" select="@type"/></xsl:call-template></xsl:if></code></td>
+                <td><code><xsl:apply-templates select="@type" mode="type-link"/></code></td>
                 <td class="value">
                   <code><xsl:value-of select="normalize-space(value)"/></code>
                   <xsl:if test="@symflags"><xsl:text> </xsl:text><span class="dir"><xsl:value-of select="@symflags"/></span></xsl:if>
