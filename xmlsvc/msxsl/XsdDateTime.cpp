@@ -3,19 +3,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "xmlsvc/msxsl/XsdLexical.h"
+
 namespace xmlsvc::msxsl {
 
 namespace {
 
 constexpr int kMinutesPerDay = 24 * 60;
-
-bool IsXmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Reads the value from left to right; a failed read ends the parse, so the
 // position after it does not matter.
@@ -120,12 +114,6 @@ bool ReadZone(Reader& in, std::optional<int>& zoneMinutes) {
   if (minutes > 59 || hours > 14 || (hours == 14 && minutes != 0)) return false;
   zoneMinutes = (sign == '-' ? -1 : 1) * (hours * 60 + minutes);
   return true;
-}
-
-std::string_view TrimXmlSpace(std::string_view text) {
-  while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 long long DaysFromCivil(int year, int month, int day) {

@@ -6,23 +6,11 @@
 #include <string>
 #include <system_error>
 
+#include "xmlsvc/msxsl/XsdLexical.h"
+
 namespace xmlsvc::msxsl {
 
 namespace {
-
-bool IsXmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-std::string_view TrimXmlSpace(std::string_view text) {
-  while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsXmlSpace(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Digits, point, exponent; the sign is already gone.
 bool IsDecimalForm(std::string_view text) {

@@ -1,0 +1,7 @@
+#include "program/AllocatorTuning.h"
+
+namespace program {
+
+void TuneAllocator() {}
+
+}  // namespace program
