@@ -24,9 +24,12 @@ HANDLE OpenForReading(const std::string& fileName, DWORD flags) {
 }
 
 bool IsDiskFile(HANDLE h) {
-  BY_HANDLE_FILE_INFORMATION info;
-  return ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info) &&
-         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  // The basic information holds the attributes without the volume's details,
+  // which cost far more (under Wine a request to its mount manager each time).
+  FILE_BASIC_INFO info;
+  return ::GetFileType(h) == FILE_TYPE_DISK &&
+         ::GetFileInformationByHandleEx(h, FileBasicInfo, &info, sizeof info) &&
+         !(info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 template <class E>

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "rtl/FileIo_win32.h"
 #include "rtl/WideText_win32.h"
 #include "xmlsvc/RegularFile.h"
 
@@ -12,9 +13,7 @@ std::unique_ptr<RegularFile> RegularFile::Open(const std::string& path) {
   const HANDLE h = ::CreateFileW(rtl::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (!rtl::win32::IsDiskFile(h)) {
     ::CloseHandle(h);
     return nullptr;
   }

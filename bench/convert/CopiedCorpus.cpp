@@ -6,10 +6,31 @@
 #include <string>
 
 #include "bench/convert/ChildProcess.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Streams.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace benchconvert {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+bool ParsesWithOwnServices(const fs::path& file) {
+  const std::u8string name = file.u8string();
+  const std::string path(name.begin(), name.end());
+  try {
+    xmlsvc::InitializeXmlServices();
+    auto doc = xmlsvc::XmlDocument::Create();
+    rtl::TFileStream stream(path, rtl::FileMode::OpenRead);
+    doc->Load(stream, path);
+    return doc->LoadError().empty();
+  } catch (const rtl::Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 std::vector<fs::path> WellFormedFiles(const fs::path& dir, const fs::path& xmllint,
                                       const fs::path& scratch, std::size_t& leftOut) {
@@ -22,6 +43,10 @@ std::vector<fs::path> WellFormedFiles(const fs::path& dir, const fs::path& xmlli
   std::sort(candidates.begin(), candidates.end());
   std::vector<fs::path> wellFormed;
   for (const auto& file : candidates) {
+    if (xmllint.empty()) {
+      if (ParsesWithOwnServices(file)) wellFormed.push_back(file);
+      continue;
+    }
     const ChildResult r = RunChild({xmllint.string(), "--noout", file.string()},
                                    scratch / "xmllint-check.out", scratch / "xmllint-check.err");
     if (!r.started) throw std::runtime_error("cannot run " + xmllint.string());

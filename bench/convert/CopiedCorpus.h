@@ -12,7 +12,9 @@ namespace benchconvert {
 // The .xml files in `dir` (not below it) that xmllint parses without error,
 // sorted by name; files that are not well-formed are left out, since every
 // processor fails them, and counted in `leftOut`. `scratch` is a folder for
-// xmllint's output.
+// xmllint's output. Without xmllint (empty; the Windows bench under Wine
+// cannot wait for a program of the build machine) Veltrane's own XML
+// services parse the files instead.
 std::vector<std::filesystem::path> WellFormedFiles(const std::filesystem::path& dir,
                                                    const std::filesystem::path& xmllint,
                                                    const std::filesystem::path& scratch,

@@ -248,12 +248,6 @@ int Run(const BenchOptions& options) {
 
   std::vector<fs::path> originals;
   if (options.input == CorpusInput::Copies) {
-    if (tools.xmllint.empty()) {
-      std::fprintf(stderr,
-                   "bench_convert: copying the real files needs xmllint to leave out those that\n"
-                   "are not well-formed (apt-get install libxml2-utils); --generated does not\n");
-      return 1;
-    }
     if (!fs::is_directory(options.corpusDir)) {
       std::fprintf(stderr, "bench_convert: no corpus folder at '%s' (see --corpus, --generated)\n",
                    options.corpusDir.string().c_str());
