@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "program/DataSafetyFixtures.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -19,24 +20,9 @@ using testsupport::PathExists;
 using testsupport::ReadFile;
 using testsupport::TempDir;
 
-std::string Stylesheet() {
-  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-         "<xsl:output method=\"text\"/>"
-         "<xsl:template match=\"/\">page:<xsl:value-of select=\"namespace/@name\"/>"
-         "</xsl:template></xsl:stylesheet>";
-}
-
-std::string Unit(const std::string& name, const std::string& link = "") {
-  std::string pi =
-      link.empty() ? "" : "<?xml-stylesheet type=\"text/xsl\" href=\"" + link + "\"?>\n";
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + pi + "<namespace name=\"" + name +
-         "\"/>\n";
-}
-
-std::string Summary(int files, int ok, int errors) {
-  return "Файлов: - " + std::to_string(files) + "; обработано правильно - " + std::to_string(ok) +
-         "; ошибок - " + std::to_string(errors) + "\n";
-}
+using datasafety::Stylesheet;
+using datasafety::Summary;
+using datasafety::Unit;
 
 struct stat StatOf(const std::string& path) {
   struct stat st {};

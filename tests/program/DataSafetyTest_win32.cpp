@@ -6,6 +6,7 @@
 
 #include "rtl/FileSystem.h"
 #include "support/PlatformFacts.h"
+#include "program/DataSafetyFixtures.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 #include "support/WindowsFiles_win32.h"
@@ -16,24 +17,9 @@ using testsupport::ReadFile;
 using testsupport::TempDir;
 using testsupport::Transcript;
 
-std::string Stylesheet() {
-  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
-         "<xsl:output method=\"text\"/>"
-         "<xsl:template match=\"/\">page:<xsl:value-of select=\"namespace/@name\"/>"
-         "</xsl:template></xsl:stylesheet>";
-}
-
-std::string Unit(const std::string& name, const std::string& link = "") {
-  std::string pi =
-      link.empty() ? "" : "<?xml-stylesheet type=\"text/xsl\" href=\"" + link + "\"?>\n";
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + pi + "<namespace name=\"" + name +
-         "\"/>\n";
-}
-
-std::string Summary(int files, int ok, int errors) {
-  return "Файлов: - " + std::to_string(files) + "; обработано правильно - " + std::to_string(ok) +
-         "; ошибок - " + std::to_string(errors) + "\n";
-}
+using datasafety::Stylesheet;
+using datasafety::Summary;
+using datasafety::Unit;
 
 testsupport::RunResult RunIn(const TempDir& dir, const std::vector<std::string>& args) {
   testsupport::RunOptions options;
