@@ -87,7 +87,16 @@ struct Collector {
   }
 };
 
-thread_local Collector collector;
+// The calling thread's collector, there while a scope is open on the thread:
+// the first scope makes it and the last one frees it. The slot is a plain
+// pointer so that nothing of ours runs when a thread ends; MinGW runs the
+// destructors of thread-local objects after their storage may be gone.
+thread_local Collector* collector = nullptr;
+
+Collector& OpenCollector() {
+  if (!collector) collector = new Collector;
+  return *collector;
+}
 
 // libxslt's channel is one for the process, while scopes open and close on
 // any thread: ours is in place while any scope is open anywhere (it feeds the
@@ -178,17 +187,17 @@ std::string DescribeError(const xmlError& error) {
 }
 
 void CollectStructuredError(void*, xmlErrorPtr error) {
-  if (!error || collector.depth == 0) return;
-  collector.Add(DescribeError(*error));
+  if (!error || !collector || collector->depth == 0) return;
+  collector->Add(DescribeError(*error));
 }
 
 void CollectGenericError(void*, const char* format, ...) {
-  if (collector.depth == 0 || !format) return;
+  if (!collector || collector->depth == 0 || !format) return;
   va_list args;
   va_start(args, format);
   std::string text = FormatVa(format, args);
   va_end(args);
-  collector.AddFragment(text);
+  collector->AddFragment(text);
 }
 
 void DropMessage(void*, const char*, ...) {}
@@ -203,7 +212,7 @@ void InstallErrorHandlers() {
 }
 
 ErrorScope::ErrorScope()
-    : start_(collector.messages.size()),
+    : start_(OpenCollector().messages.size()),
       allocationFailures_(AllocationFailures()),
       savedStructured_(xmlStructuredError),
       savedStructuredContext_(xmlStructuredErrorContext),
@@ -211,14 +220,14 @@ ErrorScope::ErrorScope()
       savedGenericContext_(xmlGenericErrorContext) {
   SetThreadHandlers();
   xsltChannel.Acquire();
-  ++collector.depth;
+  ++collector->depth;
 }
 
 ErrorScope::~ErrorScope() {
-  collector.messages.resize(start_);
-  if (--collector.depth == 0) {
-    collector.partial.clear();
-    collector.place.reset();
+  collector->messages.resize(start_);
+  if (--collector->depth == 0) {
+    delete collector;
+    collector = nullptr;
   }
   xsltChannel.Release();
   xmlSetGenericErrorFunc(savedGenericContext_, savedGeneric_);
@@ -226,8 +235,8 @@ ErrorScope::~ErrorScope() {
 }
 
 std::string ErrorScope::Text() const {
-  std::vector<std::string> parts(collector.messages.begin() + start_, collector.messages.end());
-  std::string pending = TrimMessage(collector.partial);
+  std::vector<std::string> parts(collector->messages.begin() + start_, collector->messages.end());
+  std::string pending = TrimMessage(collector->partial);
   if (!pending.empty()) parts.push_back(std::move(pending));
   std::string text;
   for (std::size_t i = 0; i < parts.size(); ++i) {
