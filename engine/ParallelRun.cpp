@@ -5,7 +5,7 @@ namespace engine {
 ParallelRun::ParallelRun(int workers, const RunSettings& settings, Commit commit)
     : settings_(settings),
       commit_(std::move(commit)),
-      maxInFlight_(2 * static_cast<std::size_t>(workers)) {
+      maxInFlight_(kSlotsPerWorker * static_cast<std::size_t>(workers)) {
   threads_.reserve(static_cast<std::size_t>(workers));
   try {
     for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { WorkerLoop(); });
@@ -45,6 +45,7 @@ void ParallelRun::WorkerLoop() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot->done = true;
+      finishedBytes_ += ResultBytes(slot->file);
     }
     workDone_.notify_all();
   }
@@ -60,8 +61,8 @@ bool ParallelRun::Add(const std::string& fileName) {
     waiting_.push_back(std::move(slot));
   }
   workAvailable_.notify_one();
-  // Commit what is ready; beyond the limit, wait for the oldest.
-  while (!inFlight_.empty() && CommitOldest(inFlight_.size() >= maxInFlight_)) {
+  // Commit what is ready; beyond the limits, wait for the oldest.
+  while (!inFlight_.empty() && CommitOldest(WindowFull())) {
   }
   return !ended_;
 }
@@ -73,6 +74,16 @@ bool ParallelRun::Finish(const std::function<bool()>& keepGoing) {
   return !ended_;
 }
 
+std::size_t ParallelRun::ResultBytes(const PreparedFile& file) {
+  return file.page.size() + file.sourceText.size();
+}
+
+bool ParallelRun::WindowFull() {
+  if (inFlight_.size() >= maxInFlight_) return true;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return finishedBytes_ > kWaitingBytesLimit;
+}
+
 bool ParallelRun::CommitOldest(bool wait) {
   std::shared_ptr<Slot> slot = inFlight_.front();
   {
@@ -82,6 +93,7 @@ bool ParallelRun::CommitOldest(bool wait) {
     } else if (!slot->done) {
       return false;
     }
+    finishedBytes_ -= ResultBytes(slot->file);
   }
   inFlight_.pop_front();
   if (!commit_(slot->file)) {

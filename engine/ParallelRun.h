@@ -44,6 +44,18 @@ class ParallelRun {
     bool done = false;
   };
 
+  // Files of very different sizes take very different times, so a worker
+  // may run far ahead of the oldest file in flight; a short window would
+  // leave it idle behind one large file. The window is bounded by a count
+  // and by the bytes of finished results waiting for their commit, so
+  // memory does not grow with the tree.
+  static constexpr std::size_t kSlotsPerWorker = 16;
+  static constexpr std::size_t kWaitingBytesLimit = std::size_t{64} << 20;
+
+  static std::size_t ResultBytes(const PreparedFile& file);
+  // True when the walking thread must wait for the oldest file.
+  bool WindowFull();
+
   void WorkerLoop();
   // Commits the oldest file, waiting for it when `wait` is set. False when
   // nothing was committed or the commit ended the run (see stopped_).
@@ -61,6 +73,7 @@ class ParallelRun {
   std::deque<std::shared_ptr<Slot>> inFlight_;  // walk order; walking thread
   std::deque<std::shared_ptr<Slot>> waiting_;   // not yet taken by a worker
   bool stopping_ = false;
+  std::size_t finishedBytes_ = 0;  // results done and not yet committed
   std::vector<std::thread> threads_;
 };
 
