@@ -2,7 +2,6 @@
 // then converted.
 #include <algorithm>
 #include <functional>
-#include <new>
 #include <thread>
 
 #include "engine/ParallelRun.h"
@@ -76,46 +75,24 @@ void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mas
 }
 
 bool TGenerateHTML::CommitFile(PreparedFile& file) {
-  const std::string& FileName = file.fileName;
-  bool Continue = false;
-  try {
-    // The same steps, checks and events as ProcessFile, with the work that
-    // needs no order already done.
-    BeginUpdate();
-    try {
-      Store(FSourceFile, FileName);
+  // The same steps, checks and events as ProcessFile, with the work that
+  // needs no order already done.
+  return ReportFile(file.fileName, [&](std::string& destFile) {
+    Updating([&] {
+      Store(FSourceFile, file.fileName);
       if (file.loadFailure) std::rethrow_exception(file.loadFailure);
       FSchema = file.href;
       if (!FSchemaOverride.empty()) SetSchema(FSchemaOverride);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    });
     if (file.linkFailure) std::rethrow_exception(file.linkFailure);
-    if (file.rewriteSource) WriteWhole(FileName, file.sourceText);
-    std::string destFile;
-    if (!file.outputName.empty()) {
-      WritePage(file.outputName, file.stylesheetPath, [&](rtl::TStream& stream) {
-            if (file.transformFailure) std::rethrow_exception(file.transformFailure);
-            stream.Write(file.page.data(), file.page.size());
-          });
-      destFile = file.outputName;
-    }
-    Continue = true;
-    ++FProcessedCount;
-    DoFileProcessed(FileName, destFile, Continue);
-  } catch (const rtl::Exception& e) {
-    Continue = false;
-    ++FProcessedCount;
-    DoError(FileName, e.ClassName(), e.Message(), Continue);
-  } catch (const std::bad_alloc&) {
-    const rtl::EOutOfMemory failure(msg::SOutOfMemory);
-    Continue = false;
-    ++FProcessedCount;
-    DoError(FileName, failure.ClassName(), failure.Message(), Continue);
-  }
-  return Continue;
+    if (file.rewriteSource) WriteWhole(file.fileName, file.sourceText);
+    if (file.outputName.empty()) return;
+    WritePage(file.outputName, file.stylesheetPath, [&](rtl::TStream& stream) {
+      if (file.transformFailure) std::rethrow_exception(file.transformFailure);
+      stream.Write(file.page.data(), file.page.size());
+    });
+    destFile = file.outputName;
+  });
 }
 
 }  // namespace engine

@@ -8,23 +8,25 @@
 namespace engine {
 
 bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileDetails&) {
-  std::string destFile;
-  bool Continue = false;
-  try {
-    BeginUpdate();
-    try {
+  return ReportFile(FileName, [&](std::string& destFile) {
+    Updating([&] {
       // The name is used exactly as the walk delivers it: on POSIX a name
       // may end in blanks.
       Store(FSourceFile, FileName);
       LoadFromFile();
       if (!FSchemaOverride.empty()) SetSchema(FSchemaOverride);
-    } catch (...) {
-      EndUpdate();
-      throw;
-    }
-    EndUpdate();
+    });
     if (FAddLink && !FSchemaOverride.empty()) SaveToFile();
     if (!FExtension.empty()) TransformToFile(std::string(), destFile);
+  });
+}
+
+bool TGenerateHTML::ReportFile(const std::string& FileName,
+                               const std::function<void(std::string& destFile)>& steps) {
+  std::string destFile;
+  bool Continue = false;
+  try {
+    steps(destFile);
     Continue = true;
     ++FProcessedCount;
     DoFileProcessed(FileName, destFile, Continue);
@@ -41,6 +43,17 @@ bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileD
     DoError(FileName, failure.ClassName(), failure.Message(), Continue);
   }
   return Continue;
+}
+
+void TGenerateHTML::Updating(const std::function<void()>& change) {
+  BeginUpdate();
+  try {
+    change();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 }  // namespace engine

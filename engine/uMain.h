@@ -142,6 +142,13 @@ class TGenerateHTML {
   void ConvertAll(const std::string& folder, const std::string& mask);
   // Takes one prepared file through the steps of ProcessFile.
   bool CommitFile(PreparedFile& file);
+  // Runs `steps` on the file `FileName` and reports it: the processed event
+  // with the page that `steps` named, or the error event with what they
+  // raised. Returns whether the run goes on.
+  bool ReportFile(const std::string& FileName,
+                  const std::function<void(std::string& destFile)>& steps);
+  // Makes `change` to the current file's settings as one update.
+  void Updating(const std::function<void()>& change);
 
   // True when loaded files must keep their text for a link write-back: in a
   // run only when it writes links, outside one always.
