@@ -13,8 +13,11 @@ namespace xmlsvc::detail {
 
 // Never XML_PARSE_HUGE (it lifts the limits against entity bombs), never
 // XML_PARSE_DTDLOAD, never XML_PARSE_NOBLANKS (a saved document keeps its
-// whitespace).
-inline constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_BIG_LINES;
+// whitespace). XML_PARSE_COMPACT keeps short texts inside their nodes, which
+// saves an allocation per text; the library's own tree functions know such
+// texts, so nothing of ours may write or free a text node's content directly.
+inline constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
 
 // How many modules one stylesheet may load through xsl:import and
 // xsl:include, counting a module again each time it is loaded. Real
