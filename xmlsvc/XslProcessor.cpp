@@ -1,4 +1,6 @@
 #include <libxml/encoding.h>
+#include <libxml/hash.h>
+#include <libxml/xpath.h>
 #include <libxml/xmlIO.h>
 #include <libxslt/imports.h>
 #include <libxslt/transform.h>
@@ -74,6 +76,36 @@ bool IsParameterName(const std::string& name) {
          xmlValidateNCName(BAD_CAST text.c_str(), 0) == 0;
 }
 
+// Hands `value` to the transformation as the string parameter `name` (an
+// NCName, or a local name after "{uri}"). xsltQuoteOneUserParam alone would
+// also copy the value into the transformation's dictionary, hashing all of
+// it for every page; a run's list of pages is long, so the parameter is
+// declared empty that way and then given its text.
+bool PassStringParameter(xsltTransformContextPtr context, const std::string& name,
+                         const std::string& value) {
+  if (xsltQuoteOneUserParam(context, BAD_CAST name.c_str(), BAD_CAST "") != 0) return false;
+  std::string local = name;
+  std::string uri;
+  const bool qualified = !name.empty() && name.front() == '{';
+  if (qualified) {
+    const std::size_t close = name.find('}');
+    uri = name.substr(1, close - 1);
+    local = name.substr(close + 1);
+  }
+  auto* parameter = static_cast<xsltStackElemPtr>(xmlHashLookup2(
+      context->globalVars, BAD_CAST local.c_str(), qualified ? BAD_CAST uri.c_str() : nullptr));
+  // Absent when a top-level variable of that name takes precedence.
+  if (!parameter || !parameter->computed || !parameter->value ||
+      parameter->value->type != XPATH_STRING) {
+    return true;
+  }
+  xmlXPathObjectPtr text = xmlXPathNewString(BAD_CAST value.c_str());
+  if (!text) return false;
+  xmlXPathFreeObject(parameter->value);
+  parameter->value = text;
+  return true;
+}
+
 }  // namespace
 
 XslProcessor::XslProcessor() : impl_(std::make_unique<Impl>()) {}
@@ -95,6 +127,10 @@ void XslProcessor::SetOutput(rtl::TStream& output) {
 
 void XslProcessor::AddParameter(const std::string& name, const std::string& value) {
   detail::OutOfMemoryAsException([&] {
+    // A converter hands the same long values for every page: checked once.
+    for (const auto& parameter : impl_->parameters) {
+      if (parameter.first == name && parameter.second == value) return;
+    }
     if (!IsParameterName(name)) {
       throw rtl::EOleException(rtl::Format(msg::SInvalidParameterName, {name}));
     }
@@ -146,9 +182,7 @@ void XslProcessor::TransformInput() {
   xsltSetCtxtParseOptions(context.get(), detail::kParseOptions);
   // Values go in as strings, never evaluated as expressions.
   for (const auto& [name, value] : impl_->parameters) {
-    if (xsltQuoteOneUserParam(context.get(), BAD_CAST name.c_str(), BAD_CAST value.c_str()) != 0) {
-      scope.Fail();
-    }
+    if (!PassStringParameter(context.get(), name, value)) scope.Fail();
   }
 
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));

@@ -248,6 +248,22 @@ TEST(XslProcessorParameters, StringValuesForTopLevelParams) {
   EXPECT_EQ(run(), "[unset|unset]");
 }
 
+// A top-level variable is not a parameter: a value given under its name
+// leaves it alone.
+TEST(XslProcessorParameters, TopLevelVariablesKeepTheirValues) {
+  auto xsl = xmlsvctest::Compile(xmlsvctest::Sheet(
+      "<xsl:output method=\"text\" encoding=\"utf-8\"/><xsl:variable name=\"v\" select=\"'own'\"/>"
+      "<xsl:template match=\"/\"><xsl:value-of select=\"$v\"/></xsl:template>"));
+  auto processor = xsl->CreateProcessor();
+  auto doc = xmlsvctest::LoadText("<a/>");
+  rtl::TMemoryStream output;
+  processor->AddParameter("v", "given");
+  processor->SetInput(*doc);
+  processor->SetOutput(output);
+  processor->Transform();
+  EXPECT_EQ(output.Data(), "own");
+}
+
 TEST(XslProcessorParameters, RefusedNamesAndValues) {
   auto processor = xmlsvctest::Compile(xmlsvctest::Sheet("<xsl:template match=\"/\"/>"))->CreateProcessor();
   const struct {
