@@ -429,14 +429,8 @@
       <xsl:if test="$linked">
         <xsl:for-each select="str:tokenize($run:pages, $nl)">
           <xsl:variable name="path" select="string(.)"/>
-          <xsl:variable name="file">
-            <xsl:choose>
-              <xsl:when test="contains($path, '/')">
-                <xsl:call-template name="after-last"><xsl:with-param name="s" select="$path"/><xsl:with-param name="sep" select="'/'"/></xsl:call-template>
-              </xsl:when>
-              <xsl:otherwise><xsl:value-of select="$path"/></xsl:otherwise>
-            </xsl:choose>
-          </xsl:variable>
+          <!-- One expression per page, not a template call: the list can be long. -->
+          <xsl:variable name="file" select="string(str:tokenize($path, '/')[last()])"/>
           <xsl:if test="substring($file, string-length($file) - string-length($ext) + 1) = $ext">
             <xsl:variable name="stem" select="translate(substring($file, 1, string-length($file) - string-length($ext)), $upper, $lower)"/>
             <xsl:for-each select="$root">
