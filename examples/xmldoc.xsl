@@ -133,6 +133,8 @@
   <xsl:key name="contained" match="/namespace/contains" use="translate(@name, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
   <!-- The index's pages of contained units, in a fragment of its own. -->
   <xsl:key name="page-of" match="/u" use="@n"/>
+  <!-- The run's pages (the lines of the list, split) by their file name in lower case. -->
+  <xsl:key name="run-page" match="/token" use="translate(str:tokenize(., '/')[last()], 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')"/>
 
   <!-- ===================================================================
        Page
@@ -427,16 +429,20 @@
          <u n="unit in lower case" p="path"/>. -->
     <xsl:variable name="found-rtf">
       <xsl:if test="$linked">
-        <xsl:for-each select="str:tokenize($run:pages, $nl)">
-          <xsl:variable name="path" select="string(.)"/>
-          <!-- One expression per page, not a template call: the list can be long. -->
-          <xsl:variable name="file" select="string(str:tokenize($path, '/')[last()])"/>
-          <xsl:if test="substring($file, string-length($file) - string-length($ext) + 1) = $ext">
-            <xsl:variable name="stem" select="translate(substring($file, 1, string-length($file) - string-length($ext)), $upper, $lower)"/>
-            <xsl:for-each select="$root">
-              <xsl:if test="key('contained', $stem)"><u n="{$stem}" p="{$path}"/></xsl:if>
-            </xsl:for-each>
-          </xsl:if>
+        <!-- The file names that such pages would have, in lower case. -->
+        <xsl:variable name="wanted-rtf">
+          <xsl:for-each select="$set">
+            <w><xsl:value-of select="translate(concat(@name, $ext), $upper, $lower)"/></w>
+          </xsl:for-each>
+        </xsl:variable>
+        <xsl:variable name="wanted" select="exsl:node-set($wanted-rtf)/w"/>
+        <!-- The list is split once and looked up through a key: it can hold
+             thousands of pages, and a program thousands of units. -->
+        <xsl:for-each select="str:tokenize($run:pages, $nl)[1]">
+          <xsl:for-each select="key('run-page', $wanted)">
+            <xsl:variable name="file" select="translate(str:tokenize(., '/')[last()], $upper, $lower)"/>
+            <u n="{substring($file, 1, string-length($file) - string-length($ext))}" p="{.}"/>
+          </xsl:for-each>
         </xsl:for-each>
       </xsl:if>
     </xsl:variable>
