@@ -92,6 +92,8 @@ std::string BenchUsage() {
          "median of several runs of\n"
          "  veltrane 'DIR/*.xml' /t STYLE /b   with VELTRANE_JOBS=1 and with all cores\n"
          "  xsltproc STYLE FILES... > all.html (one process over every file)\n"
+         "  the same, given the run's page list as Veltrane gives it (run:pages,\n"
+         "                                     run:page set to the first page)\n"
          "  Saxon-HE -threads:N -s:FLAT -xsl:STYLE -o:OUT (when installed)\n"
          "  xmllint --noout FILES...           (the parse alone)\n"
          "with ratios to xsltproc and Veltrane's peak memory.\n"

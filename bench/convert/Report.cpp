@@ -93,6 +93,9 @@ void PrintTargets(const Results& r) {
   PrintTarget(r, "1 job <= 0.90 x xsltproc", kVeltraneOneJob, kXsltproc, 0.90);
   PrintTarget(r, "all cores <= 0.50 x xsltproc", kVeltraneAllCores, kXsltproc, 0.50);
   PrintTarget(r, "all cores <= 0.75 x Saxon-HE", kVeltraneAllCores, kSaxon, 0.75);
+  std::printf("Wall time beside xsltproc given the page list\n");
+  PrintTarget(r, "1 job / xsltproc + list", kVeltraneOneJob, kXsltprocWithList, 0);
+  PrintTarget(r, "all cores / xsltproc + list", kVeltraneAllCores, kXsltprocWithList, 0);
   std::printf("CPU time (user + system)\n");
   PrintTarget(r, "1 job / xsltproc", kVeltraneOneJob, kXsltproc, 0, true);
   PrintTarget(r, "all cores / 1 job", kVeltraneAllCores, kVeltraneOneJob, 0, true);

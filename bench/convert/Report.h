@@ -13,7 +13,17 @@
 
 namespace benchconvert {
 
-enum Tool { kVeltraneOneJob, kVeltraneAllCores, kXsltproc, kSaxon, kXmllint, kToolCount };
+// kXsltprocWithList is xsltproc handed the run's list of pages, as Veltrane
+// hands it to every stylesheet: the same work for a stylesheet that uses it.
+enum Tool {
+  kVeltraneOneJob,
+  kVeltraneAllCores,
+  kXsltproc,
+  kXsltprocWithList,
+  kSaxon,
+  kXmllint,
+  kToolCount
+};
 
 struct Results {
   std::vector<int> sizes;

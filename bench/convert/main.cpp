@@ -17,6 +17,7 @@
 #include "bench/convert/Corpus.h"
 #include "bench/convert/Machine.h"
 #include "bench/convert/Measure.h"
+#include "bench/convert/PageList.h"
 #include "bench/convert/Report.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +69,8 @@ struct Tree {
   fs::path flat;      // hard links to every source side by side, for Saxon-HE
   fs::path saxonOut;  // Saxon-HE's pages
   fs::path work;      // the commands' console output
+  fs::path pageList;  // the run's pages as Veltrane lists them, in an XML file
+  std::string firstPage;
   Corpus corpus;
 };
 
@@ -120,6 +123,17 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
       // Every page goes to standard output, one after another.
       Command c = Output(WithFiles({tools.xsltproc.string(), style.string()}, tree.corpus), tree,
                          "xsltproc");
+      const fs::path joined = c.stdoutPath;
+      return {c, [joined] { fs::remove(joined); }, {}};
+    }
+    case kXsltprocWithList: {
+      // The list is read through document(): it is longer than one argument may be.
+      Command c = Output(
+          WithFiles({tools.xsltproc.string(), "--param", "{urn:veltrane:run}pages",
+                     "string(document('" + FileUrl(tree.pageList) + "'))", "--stringparam",
+                     "{urn:veltrane:run}page", tree.firstPage, style.string()},
+                    tree.corpus),
+          tree, "xsltproc-list");
       const fs::path joined = c.stdoutPath;
       return {c, [joined] { fs::remove(joined); }, {}};
     }
@@ -177,6 +191,8 @@ Tree MakeTree(const BenchOptions& options, const fs::path& work, int files,
   tree.corpus =
       options.input == CorpusInput::Copies ? CopyCorpus(layout, originals) : WriteCorpus(layout);
   if (withFlatView) MakeFlatView(tree.corpus, tree.flat);
+  tree.pageList = work / "pages.xml";
+  WritePageList(tree.corpus, tree.root, tree.pageList, tree.firstPage);
   return tree;
 }
 
@@ -184,6 +200,7 @@ void RemoveTree(const Tree& tree) {
   fs::remove_all(tree.root);
   fs::remove_all(tree.flat);
   fs::remove_all(tree.saxonOut);
+  fs::remove(tree.pageList);
 }
 
 void Progress(int files, int run, int runs, const std::string& style, const std::string& label,
@@ -216,13 +233,16 @@ int Run(const BenchOptions& options) {
   Results results;
   results.sizes = options.sizes;
   results.labels = {"veltrane, 1 job", "veltrane, " + std::to_string(tools.jobs) + " jobs",
-                    "xsltproc, one process", "Saxon-HE -threads:" + std::to_string(tools.jobs),
+                    "xsltproc, one process", "xsltproc, given the page list", "Saxon-HE -threads:" + std::to_string(tools.jobs),
                     "xmllint --noout (parse alone)"};
   if (!fs::is_regular_file(tools.veltrane)) {
     results.absent[kVeltraneOneJob] = results.absent[kVeltraneAllCores] =
         "not found at " + tools.veltrane.string() + " (give its path as argument)";
   }
-  if (tools.xsltproc.empty()) results.absent[kXsltproc] = "not found (apt-get install xsltproc)";
+  if (tools.xsltproc.empty()) {
+    results.absent[kXsltproc] = results.absent[kXsltprocWithList] =
+        "not found (apt-get install xsltproc)";
+  }
   if (tools.xmllint.empty()) results.absent[kXmllint] = "not found (apt-get install libxml2-utils)";
   if (tools.java.empty() || !fs::is_regular_file(tools.saxonJar)) {
     results.absent[kSaxon] =
