@@ -18,6 +18,16 @@ void Require(bool law, const char* what) {
   std::abort();
 }
 
+// Whether the mask `widened` matches `name`; true when it is refused: one
+// more star may pass the limit of star groups that `mask` kept to.
+bool WidenedMatches(const std::string& widened, const std::string& name) {
+  try {
+    return fswalk::Mask(widened).Matches(name);
+  } catch (const rtl::EMaskException&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 // Input: the mask, a NUL byte, the name.
@@ -38,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A star before or after a mask only widens it.
   if (matches) {
-    Require(fswalk::Mask("*" + mask).Matches(name), "a leading star widens");
-    Require(fswalk::Mask(mask + "*").Matches(name), "a trailing star widens");
+    Require(WidenedMatches("*" + mask, name), "a leading star widens");
+    Require(WidenedMatches(mask + "*", name), "a trailing star widens");
   }
   Require(fswalk::Mask("*").Matches(name), "a lone star matches every name");
   return 0;
