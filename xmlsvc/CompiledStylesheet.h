@@ -2,6 +2,7 @@
 // processors it made, so that either may outlive the other.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "xmlsvc/LibraryHandles.h"
@@ -13,11 +14,18 @@ struct CompiledStylesheet {
   // xsl:strip-space makes libxslt delete whitespace from the source tree
   // itself; such a stylesheet works on a copy of its input.
   bool stripsSpace = false;
+  // The top-level xsl:params of the stylesheet and those it imports, as
+  // "local" or "{uri}local": values for other names are never handed over.
+  std::set<std::string> params;
 };
 
 // True when the stylesheet or one it imports strips whitespace from the
 // source.
 bool StripsSpace(xsltStylesheetPtr style);
+
+// The names of the top-level parameters that the stylesheet or one it
+// imports declares, as "local" or "{uri}local".
+std::set<std::string> TopLevelParams(xsltStylesheetPtr style);
 
 // True when an XSLT instruction in a template was left uncompiled (an
 // unknown xsl: element outside forwards-compatible mode): libxslt only warns

@@ -57,6 +57,24 @@ bool StripsSpace(xsltStylesheetPtr style) {
   return false;
 }
 
+std::set<std::string> TopLevelParams(xsltStylesheetPtr style) {
+  std::set<std::string> names;
+  for (xsltStylesheetPtr module = style; module; module = xsltNextImport(module)) {
+    for (xsltStackElemPtr variable = module->variables; variable; variable = variable->next) {
+      if (!variable->comp || variable->comp->type != XSLT_FUNC_PARAM || !variable->name) continue;
+      std::string name;
+      if (variable->nameURI) {
+        name += '{';
+        name += reinterpret_cast<const char*>(variable->nameURI);
+        name += '}';
+      }
+      name += reinterpret_cast<const char*>(variable->name);
+      names.insert(std::move(name));
+    }
+  }
+  return names;
+}
+
 bool HasUncompiledInstruction(xsltStylesheetPtr style) {
   for (xsltStylesheetPtr module = style; module; module = xsltNextImport(module)) {
     if (module->forwards_compatible) continue;

@@ -182,6 +182,9 @@ void XslProcessor::TransformInput() {
   xsltSetCtxtParseOptions(context.get(), detail::kParseOptions);
   // Values go in as strings, never evaluated as expressions.
   for (const auto& [name, value] : impl_->parameters) {
+    // A value for a name that the stylesheet does not declare would only be
+    // copied for nothing; the run's long list of pages goes to every page.
+    if (!impl_->compiled->params.count(name)) continue;
     if (!PassStringParameter(context.get(), name, value)) scope.Fail();
   }
 

@@ -50,6 +50,7 @@ std::shared_ptr<const CompiledStylesheet> Compile(const XmlDocument& stylesheet)
   scope.ThrowIfOutOfMemory();
   auto compiled = std::make_shared<CompiledStylesheet>();
   compiled->stripsSpace = detail::StripsSpace(style.get());
+  compiled->params = detail::TopLevelParams(style.get());
   compiled->style = std::move(style);
   return compiled;
 }
