@@ -1,5 +1,7 @@
 #include "engine/RunPages.h"
 
+#include <memory>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "engine/OutputNaming.h"
@@ -7,10 +9,49 @@
 
 namespace engine {
 
+namespace {
+
+// Unit names ignore case; the pages keep the case of their sources.
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view FolderOf(std::string_view page) {
+  const std::size_t slash = page.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1);
+}
+
+// run:page-of for one page: made per page, it keeps that page's path.
+class PageFunctions : public xmlsvc::XslFunctions {
+ public:
+  PageFunctions(const RunPages& pages, std::string page) : pages_(pages), page_(std::move(page)) {}
+
+  std::string Call(const std::string& name,
+                   const std::vector<std::string>& arguments) const override {
+    if (name != kPageOfFunction || arguments.size() != 1) {
+      throw std::runtime_error("run:page-of takes one argument, a unit's name");
+    }
+    return pages_.PageOf(arguments[0], page_);
+  }
+
+ private:
+  const RunPages& pages_;
+  std::string page_;
+};
+
+}  // namespace
+
 void RunPages::Build(const std::vector<std::string>& sources, const std::string& startFolder,
                      const std::string& extension, const std::string& outputDir) {
   list_.clear();
   root_.clear();
+  paths_.clear();
+  byName_.clear();
+  suffix_ = LowerAscii("." + extension);
   if (extension.empty()) return;
   if (outputDir.empty()) {
     // The walk names files from its start folder, "docs/" walking as "docs".
@@ -24,6 +65,10 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
     if (!seen.insert(page).second) continue;  // a second page of that name is refused
     if (!list_.empty()) list_ += '\n';
     list_ += page;
+    const std::string_view folder = FolderOf(page);
+    byName_[LowerAscii(std::string_view(page).substr(folder.size()))].push_back(
+        static_cast<std::uint32_t>(paths_.size()));
+    paths_.push_back(std::move(page));
   }
 }
 
@@ -39,9 +84,27 @@ std::string RunPages::PagePath(const std::string& outputName) const {
   return page;
 }
 
+std::string RunPages::PageOf(std::string_view unit, std::string_view fromPage) const {
+  if (unit.empty()) return {};
+  const auto found = byName_.find(LowerAscii(unit) + suffix_);
+  if (found == byName_.end()) return {};
+  const std::string_view folder = FolderOf(fromPage);
+  const std::string* atRoot = nullptr;
+  for (std::uint32_t index : found->second) {
+    const std::string& path = paths_[index];
+    const std::string_view pathFolder = FolderOf(path);
+    if (pathFolder == folder) return path;
+    if (pathFolder.empty() && !atRoot) atRoot = &path;
+  }
+  return atRoot ? *atRoot : paths_[found->second.front()];
+}
+
 void RunPages::Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const {
+  std::string page = PagePath(outputName);
   processor.AddParameter(kPagesParameter, list_);
-  processor.AddParameter(kPageParameter, PagePath(outputName));
+  processor.AddParameter(kPageParameter, page);
+  processor.SetFunctions(kRunNamespace, {kPageOfFunction},
+                         std::make_shared<PageFunctions>(*this, std::move(page)));
 }
 
 }  // namespace engine

@@ -20,18 +20,20 @@
     pages  the pages the run writes, one per line, as paths relative to one
            root with "/" separators (the output folder, or the start folder).
     page   this page's own path relative to the same root.
-  Without them (another processor, or an older converter) the page links
-  only within itself.
+  and the function run:page-of(name), the path of unit name's page (empty
+  when the run writes none). Without the parameters (another processor, or
+  an older converter) the page links only within itself; without the
+  function it searches the list.
 
   XSLT 1.0 with EXSLT (exsl:node-set, str:tokenize). The page needs nothing
   from the network: styles and a small script are inside it, and without
   the script every part of the page is shown.
 
-  Cost: the list of pages is never turned into nodes on a unit's page. Each
-  unit name the page refers to is looked up once by a string search in the
-  list; the list itself goes out once, as data for the script that builds
-  the navigation. Only the index page splits the list, to match it against
-  its contained units.
+  Cost: each unit name the page refers to is looked up once, through
+  run:page-of, or else by a string search in the list; the list itself goes
+  out once, as data for the script that builds the navigation. Without the
+  function the index page splits the list once, to match it against its
+  contained units.
 -->
 <xsl:stylesheet version="1.0"
                 xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
@@ -60,6 +62,8 @@
 
   <!-- Tested on the short parameter: each use of the list copies it. -->
   <xsl:variable name="linked" select="$run:page != ''"/>
+  <!-- Veltrane finds a unit's page itself; elsewhere the list is searched. -->
+  <xsl:variable name="lookup" select="$linked and function-available('run:page-of')"/>
 
   <xsl:variable name="page-file">
     <xsl:call-template name="after-last">
@@ -429,21 +433,31 @@
          <u n="unit in lower case" p="path"/>. -->
     <xsl:variable name="found-rtf">
       <xsl:if test="$linked">
-        <!-- The file names that such pages would have, in lower case. -->
-        <xsl:variable name="wanted-rtf">
-          <xsl:for-each select="$set">
-            <w><xsl:value-of select="translate(concat(@name, $ext), $upper, $lower)"/></w>
-          </xsl:for-each>
-        </xsl:variable>
-        <xsl:variable name="wanted" select="exsl:node-set($wanted-rtf)/w"/>
-        <!-- The list is split once and looked up through a key: it can hold
-             thousands of pages, and a program thousands of units. -->
-        <xsl:for-each select="str:tokenize($run:pages, $nl)[1]">
-          <xsl:for-each select="key('run-page', $wanted)">
-            <xsl:variable name="file" select="translate(str:tokenize(., '/')[last()], $upper, $lower)"/>
-            <u n="{substring($file, 1, string-length($file) - string-length($ext))}" p="{.}"/>
-          </xsl:for-each>
-        </xsl:for-each>
+        <xsl:choose>
+          <xsl:when test="$lookup">
+            <xsl:for-each select="$set">
+              <xsl:variable name="p" select="run:page-of(@name)"/>
+              <xsl:if test="$p != ''"><u n="{translate(@name, $upper, $lower)}" p="{$p}"/></xsl:if>
+            </xsl:for-each>
+          </xsl:when>
+          <xsl:otherwise>
+            <!-- The file names that such pages would have, in lower case. -->
+            <xsl:variable name="wanted-rtf">
+              <xsl:for-each select="$set">
+                <w><xsl:value-of select="translate(concat(@name, $ext), $upper, $lower)"/></w>
+              </xsl:for-each>
+            </xsl:variable>
+            <xsl:variable name="wanted" select="exsl:node-set($wanted-rtf)/w"/>
+            <!-- The list is split once and looked up through a key: it can hold
+                 thousands of pages, and a program thousands of units. -->
+            <xsl:for-each select="str:tokenize($run:pages, $nl)[1]">
+              <xsl:for-each select="key('run-page', $wanted)">
+                <xsl:variable name="file" select="translate(str:tokenize(., '/')[last()], $upper, $lower)"/>
+                <u n="{substring($file, 1, string-length($file) - string-length($ext))}" p="{.}"/>
+              </xsl:for-each>
+            </xsl:for-each>
+          </xsl:otherwise>
+        </xsl:choose>
       </xsl:if>
     </xsl:variable>
     <xsl:variable name="found" select="exsl:node-set($found-rtf)/u"/>
@@ -1183,24 +1197,28 @@
   <xsl:template name="find-page">
     <xsl:param name="name"/>
     <xsl:variable name="file" select="concat($name, $ext)"/>
-    <xsl:if test="$linked and $name != '' and contains($run:pages, $file)">
-      <!-- The list framed by line breaks, so that "\nNAME\n" finds a whole line. -->
-      <xsl:variable name="list" select="concat($nl, $run:pages, $nl)"/>
-      <xsl:choose>
-        <xsl:when test="$dir != '' and contains($list, concat($nl, $dir, $file, $nl))">
-          <xsl:value-of select="concat($dir, $file)"/>
-        </xsl:when>
-        <xsl:when test="contains($list, concat($nl, $file, $nl))">
-          <xsl:value-of select="$file"/>
-        </xsl:when>
-        <xsl:when test="contains($list, concat('/', $file, $nl))">
-          <xsl:call-template name="last-line">
-            <xsl:with-param name="s" select="substring-before($list, concat('/', $file, $nl))"/>
-          </xsl:call-template>
-          <xsl:value-of select="concat('/', $file)"/>
-        </xsl:when>
-      </xsl:choose>
-    </xsl:if>
+    <xsl:choose>
+      <xsl:when test="not($linked) or $name = ''"/>
+      <xsl:when test="$lookup"><xsl:value-of select="run:page-of($name)"/></xsl:when>
+      <xsl:when test="contains($run:pages, $file)">
+        <!-- The list framed by line breaks, so that "\nNAME\n" finds a whole line. -->
+        <xsl:variable name="list" select="concat($nl, $run:pages, $nl)"/>
+        <xsl:choose>
+          <xsl:when test="$dir != '' and contains($list, concat($nl, $dir, $file, $nl))">
+            <xsl:value-of select="concat($dir, $file)"/>
+          </xsl:when>
+          <xsl:when test="contains($list, concat($nl, $file, $nl))">
+            <xsl:value-of select="$file"/>
+          </xsl:when>
+          <xsl:when test="contains($list, concat('/', $file, $nl))">
+            <xsl:call-template name="last-line">
+              <xsl:with-param name="s" select="substring-before($list, concat('/', $file, $nl))"/>
+            </xsl:call-template>
+            <xsl:value-of select="concat('/', $file)"/>
+          </xsl:when>
+        </xsl:choose>
+      </xsl:when>
+    </xsl:choose>
   </xsl:template>
 
   <!-- The text after the last line break of $s, looked for in a growing

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 class TStream;
@@ -133,6 +134,17 @@ class XmlDocument {
 
 class XslProcessor;
 
+// String functions that a stylesheet may call in one namespace, as MSXML
+// hands a stylesheet the methods of an object given to addObject.
+class XslFunctions {
+ public:
+  virtual ~XslFunctions() = default;
+  // Called on the transforming thread with the call's arguments as XPath
+  // strings. An exception fails the transformation with its message.
+  virtual std::string Call(const std::string& name,
+                           const std::vector<std::string>& arguments) const = 0;
+};
+
 // A compiled stylesheet.
 class XslTemplate {
  public:
@@ -177,6 +189,13 @@ class XslProcessor {
   // transformation until ClearParameters. Throws EOleException for a name
   // that is no parameter name and for a value that is not UTF-8 text.
   void AddParameter(const std::string& name, const std::string& value);
+  // Makes the functions `names` of `functions` callable as
+  // {namespaceUri}name (and known to function-available) in every later
+  // transformation, until replaced or ClearParameters; nullptr removes them.
+  // `functions` is called on whichever thread transforms.
+  void SetFunctions(const std::string& namespaceUri, std::vector<std::string> names,
+                    std::shared_ptr<const XslFunctions> functions);
+  // Forgets the parameters and the functions.
   void ClearParameters();
   // Transforms the input into the output, serialised as the stylesheet's
   // xsl:output asks. The input is seen in the XPath data model (CDATA as

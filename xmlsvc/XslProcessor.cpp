@@ -17,6 +17,7 @@
 #include "xmlsvc/ParsingSafety.h"
 #include "xmlsvc/StreamBridge.h"
 #include "xmlsvc/TransformReport.h"
+#include "xmlsvc/XslFunctionCalls.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/XslProcessorImpl.h"
 
@@ -147,8 +148,16 @@ void XslProcessor::AddParameter(const std::string& name, const std::string& valu
   });
 }
 
+void XslProcessor::SetFunctions(const std::string& namespaceUri, std::vector<std::string> names,
+                                std::shared_ptr<const XslFunctions> functions) {
+  impl_->functionsUri = namespaceUri;
+  impl_->functionNames = std::move(names);
+  impl_->functions = std::move(functions);
+}
+
 void XslProcessor::ClearParameters() {
   impl_->parameters.clear();
+  SetFunctions({}, {}, nullptr);
 }
 
 void XslProcessor::Transform() {
@@ -186,6 +195,11 @@ void XslProcessor::TransformInput() {
     // copied for nothing; the run's long list of pages goes to every page.
     if (!impl_->compiled->params.count(name)) continue;
     if (!PassStringParameter(context.get(), name, value)) scope.Fail();
+  }
+
+  if (impl_->functions && !detail::RegisterFunctions(context.get(), *impl_->functions,
+                                                     impl_->functionsUri, impl_->functionNames)) {
+    scope.Fail();
   }
 
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));

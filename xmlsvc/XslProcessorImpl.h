@@ -17,6 +17,11 @@ struct XslProcessor::Impl {
   rtl::TStream* output = nullptr;
   // Names ("{uri}local" or "local") and string values, in the order given.
   std::vector<std::pair<std::string, std::string>> parameters;
+  // Functions the stylesheet may call: their namespace, local names and
+  // the object that answers them.
+  std::string functionsUri;
+  std::vector<std::string> functionNames;
+  std::shared_ptr<const XslFunctions> functions;
 };
 
 }  // namespace xmlsvc

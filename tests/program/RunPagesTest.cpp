@@ -1,6 +1,7 @@
 // Every stylesheet of a run learns the run's pages and its own page's path.
 #include <gtest/gtest.h>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -45,6 +46,35 @@ TEST(ConversionPages, StylesheetsSeeTheRunsPagesRelativeToItsRoot) {
     EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(ReadFile(dir / c.page), c.expected);
   }
+}
+
+// run:page-of leads from a page to a unit's page, seen from that page.
+TEST(ConversionPages, StylesheetsFindAUnitsPage) {
+  TempDir dir;
+  dir.Write("p.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+            " xmlns:run=\"urn:veltrane:run\"><xsl:output method=\"text\"/>"
+            "<xsl:template match=\"/\"><xsl:value-of select=\"run:page-of('A')\"/>|"
+            "<xsl:value-of select=\"run:page-of('b')\"/>|<xsl:value-of select=\"run:page-of('none')\"/>"
+            "</xsl:template></xsl:stylesheet>");
+  dir.Write("src/a.xml", "<namespace name=\"a\"/>");
+  dir.Write("src/b.xml", "<namespace name=\"b\"/>");
+  dir.Write("src/sub/b.xml", "<namespace name=\"b\"/>");
+  testsupport::RunOptions options;
+  options.workDir = dir.path();
+  auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir.path() + "/p.xsl", "/b"}, options);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(ReadFile(dir / "src/a.html"), "a.html|b.html|");
+  EXPECT_EQ(ReadFile(dir / "src/sub/b.html"), "a.html|sub/b.html|");
+
+  // A call the function cannot answer fails that page with the reason.
+  dir.Write("q.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+            " xmlns:run=\"urn:veltrane:run\"><xsl:template match=\"/\">"
+            "<xsl:value-of select=\"run:page-of('a', 'b')\"/></xsl:template></xsl:stylesheet>");
+  r = testsupport::RunVeltrane({"src/a.xml", "/t", dir.path() + "/q.xsl"}, options);
+  EXPECT_NE(r.out.find("run:page-of takes one argument"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(testsupport::Console("ошибок - 1")), std::string::npos) << r.out;
 }
 
 }  // namespace

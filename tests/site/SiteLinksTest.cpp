@@ -130,6 +130,36 @@ TEST(SiteLinks, PagesTheProgramWritesLinkOnlyToPagesOfTheRun) {
   EXPECT_TRUE(report.problems.empty()) << Problems(report);
 }
 
+// The converter finds units' pages itself (run:page-of); a plain processor
+// searches the list of pages. Both lead every link to the same place.
+TEST(SiteLinks, TheConverterLinksAsAListSearchWould) {
+  for (const Layout layout : {Layout::kFlat, Layout::kTree}) {
+    SCOPED_TRACE(layout == Layout::kFlat ? "flat" : "tree");
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "docs");
+    fs::create_directories(dir / "out");
+    fs::copy(Sample(), dir / "docs/sample", fs::copy_options::recursive);
+    fs::copy(Fixtures(), dir / "docs/fixtures", fs::copy_options::recursive);
+    testsupport::RunOptions options;
+    options.workDir = dir.path();
+    std::vector<std::string> args = {"docs/*.xml", "/t", ShippedStylesheet().string(), "/b"};
+    if (layout == Layout::kFlat) args.insert(args.end(), {"/o", dir / "out"});
+    const auto r = testsupport::RunVeltrane(args, options);
+    ASSERT_EQ(r.out, testsupport::Console("Файлов: - 8; обработано правильно - 8; ошибок - 0\n"));
+    const fs::path written = layout == Layout::kFlat ? dir / "out" : dir / "docs";
+
+    testsupport::TempDir plain;
+    const SiteStylesheet style(ShippedStylesheet());
+    const auto pages = BuildSite(style, dir / "docs", plain.path(), layout);
+    ASSERT_EQ(pages.size(), 8u);
+    for (const auto& page : pages) {
+      EXPECT_EQ(HtmlPage::FromFile(written / page).All("//a/@href"),
+                HtmlPage::FromFile(plain / page).All("//a/@href"))
+          << page;
+    }
+  }
+}
+
 // The run lists its pages before it converts anything, so a source that then
 // fails to parse is listed although its page is never written. Links that do
 // not resolve may lead there, and nowhere else.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "LocalListener.h"
 #include "XmlTestHelpers.h"
@@ -283,6 +286,51 @@ TEST(XslProcessorParameters, RefusedNamesAndValues) {
   for (const auto& c : cases) {
     EXPECT_EQ(OleFailure([&] { processor->AddParameter(c.name, c.value); }), c.expected) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Joins its arguments with "+"; "fail" makes it throw.
+class JoinFunctions : public xmlsvc::XslFunctions {
+ public:
+  std::string Call(const std::string& name, const std::vector<std::string>& arguments) const override {
+    std::string joined = name + ":";
+    for (const auto& argument : arguments) {
+      if (argument == "fail") throw std::runtime_error("join refuses " + argument);
+      joined += "+" + argument;
+    }
+    return joined;
+  }
+};
+
+// Functions given to the processor are called with their arguments as
+// strings, are known to function-available, and go with ClearParameters.
+TEST(XslProcessorFunctions, CalledWithStringsUntilCleared) {
+  auto xsl = xmlsvctest::Compile(xmlsvctest::Sheet(
+      "<xsl:output method=\"text\" encoding=\"utf-8\"/><xsl:param name=\"arg\" select=\"'x'\"/>"
+      "<xsl:template match=\"/\">[<xsl:value-of select=\"function-available('f:join')\"/>|"
+      "<xsl:if test=\"function-available('f:join')\"><xsl:value-of select=\"f:join(a/@n, 2, $arg)\"/>|"
+      "<xsl:value-of select=\"f:join()\"/></xsl:if>]</xsl:template>",
+      " xmlns:f=\"urn:f\""));
+  auto processor = xsl->CreateProcessor();
+  auto doc = xmlsvctest::LoadText("<a n=\"Привет\"/>");
+  auto run = [&] {
+    rtl::TMemoryStream output;
+    processor->Reset();
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    return output.Data();
+  };
+  EXPECT_EQ(run(), "[false|]");
+  processor->SetFunctions("urn:f", {"join"}, std::make_shared<JoinFunctions>());
+  EXPECT_EQ(run(), "[true|join:+Привет+2+x|join:]");
+  processor->AddParameter("arg", "fail");
+  EXPECT_NE(OleFailure(run).find("join refuses fail"), std::string::npos) << OleFailure(run);
+  processor->ClearParameters();
+  EXPECT_EQ(run(), "[false|]");
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// Which page of the run a unit's name leads to, seen from which page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/RunPages.h"
+#include "rtl/Paths.h"
+
+namespace {
+
+// "a/b.xml" with the platform's separator, under the start folder "run".
+std::string Source(const std::string& path) {
+  std::string source = std::string("run") + rtl::kPathDelim + path;
+  for (char& c : source) {
+    if (c == '/') c = rtl::kPathDelim;
+  }
+  return source;
+}
+
+engine::RunPages Pages(const std::vector<std::string>& sources, const std::string& extension) {
+  std::vector<std::string> paths;
+  for (const auto& s : sources) paths.push_back(Source(s));
+  engine::RunPages pages;
+  pages.Build(paths, "run", extension, "");
+  return pages;
+}
+
+TEST(RunPages, PageOfAUnit) {
+  const struct {
+    const char* what;
+    std::vector<std::string> sources;
+    std::string unit;
+    std::string from;
+    std::string expected;
+  } cases[] = {
+      {"beside it", {"Here.xml", "There.xml"}, "There", "Here.html", "There.html"},
+      {"not in the run", {"Here.xml", "Else.xml"}, "There", "Here.html", ""},
+      {"only the end of another name", {"Here.xml", "NotThere.xml", "sub/AlsoThere.xml"}, "There",
+       "Here.html", ""},
+      {"a name with a folder", {"Here.xml", "sub/There.xml"}, "sub/There", "Here.html", ""},
+      {"in a sub-folder", {"Here.xml", "lib/There.xml"}, "There", "Here.html", "lib/There.html"},
+      {"own folder first", {"sub/Here.xml", "There.xml", "sub/There.xml"}, "There", "sub/Here.html",
+       "sub/There.html"},
+      {"then the root", {"sub/Here.xml", "other/There.xml", "There.xml"}, "There", "sub/Here.html",
+       "There.html"},
+      {"then the first listed", {"a/Here.xml", "c/There.xml", "b/There.xml"}, "There", "a/Here.html",
+       "c/There.html"},
+      {"either case", {"Here.xml", "Climate.Types.xml"}, "climate.TYPES", "Here.html",
+       "Climate.Types.html"},
+      {"the empty name", {"Here.xml", ".xml"}, "", "Here.html", ""},
+      {"from outside the list", {"x/There.xml"}, "There", "y/New.html", "x/There.html"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Pages(c.sources, "html").PageOf(c.unit, c.from), c.expected) << c.what;
+  }
+  EXPECT_EQ(Pages({"Here.xml", "There.xml"}, "HTM").PageOf("there", "Here.HTM"), "There.HTM");
+  EXPECT_EQ(Pages({"Here.xml", "There.xml"}, "").PageOf("There", "Here"), "");
+}
+
+}  // namespace
