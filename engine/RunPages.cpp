@@ -1,5 +1,6 @@
 #include "engine/RunPages.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <unordered_set>
@@ -25,17 +26,31 @@ std::string_view FolderOf(std::string_view page) {
   return slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1);
 }
 
-// run:page-of for one page: made per page, it keeps that page's path.
+// A count of lines as the stylesheet wrote it: XPath gives 1000 as "1000".
+std::size_t LineCount(const std::string& text) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+    throw std::invalid_argument("run:pages-near takes a whole number of pages, not \"" + text + "\"");
+  }
+  return std::stoul(text);
+}
+
+// The run's functions for one page: made per page, it keeps that page's path.
 class PageFunctions : public xmlsvc::XslFunctions {
  public:
   PageFunctions(const RunPages& pages, std::string page) : pages_(pages), page_(std::move(page)) {}
 
   std::string Call(const std::string& name,
                    const std::vector<std::string>& arguments) const override {
-    if (name != kPageOfFunction || arguments.size() != 1) {
-      throw std::runtime_error("run:page-of takes one argument, a unit's name");
+    if (name == kPageOfFunction) {
+      if (arguments.size() != 1) throw std::invalid_argument("run:page-of takes one argument, a unit's name");
+      return pages_.PageOf(arguments[0], page_);
     }
-    return pages_.PageOf(arguments[0], page_);
+    if (name == kPagesNearFunction) {
+      if (arguments.size() != 1) throw std::invalid_argument("run:pages-near takes one argument, a count");
+      return pages_.PagesNear(page_, LineCount(arguments[0]));
+    }
+    if (arguments.size() != 0) throw std::invalid_argument("run:page-count takes no argument");
+    return std::to_string(pages_.PageCount());
   }
 
  private:
@@ -50,6 +65,7 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
   list_.clear();
   root_.clear();
   paths_.clear();
+  lineStarts_.clear();
   byName_.clear();
   suffix_ = LowerAscii("." + extension);
   if (extension.empty()) return;
@@ -64,6 +80,7 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
     std::string page = PagePath(MakeOutputFileName(source, extension, outputDir));
     if (!seen.insert(page).second) continue;  // a second page of that name is refused
     if (!list_.empty()) list_ += '\n';
+    lineStarts_.push_back(list_.size());
     list_ += page;
     const std::string_view folder = FolderOf(page);
     byName_[LowerAscii(std::string_view(page).substr(folder.size()))].push_back(
@@ -99,11 +116,29 @@ std::string RunPages::PageOf(std::string_view unit, std::string_view fromPage) c
   return atRoot ? *atRoot : paths_[found->second.front()];
 }
 
+std::string RunPages::PagesNear(std::string_view page, std::size_t count) const {
+  if (paths_.size() <= count) return list_;
+  if (count == 0) return {};
+  std::size_t at = 0;
+  const std::string_view folder = FolderOf(page);
+  const auto found = byName_.find(LowerAscii(page.substr(folder.size())));
+  if (found != byName_.end()) {
+    for (std::uint32_t index : found->second) {
+      if (paths_[index] == page) at = index;
+    }
+  }
+  // As many before the page as after it, all of them after it at the start.
+  const std::size_t first = std::min(at - std::min(at, count / 2), paths_.size() - count);
+  const std::size_t last = first + count - 1;
+  const std::size_t begin = lineStarts_[first];
+  return list_.substr(begin, lineStarts_[last] + paths_[last].size() - begin);
+}
+
 void RunPages::Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const {
   std::string page = PagePath(outputName);
   processor.AddParameter(kPagesParameter, list_);
   processor.AddParameter(kPageParameter, page);
-  processor.SetFunctions(kRunNamespace, {kPageOfFunction},
+  processor.SetFunctions(kRunNamespace, {kPageOfFunction, kPagesNearFunction, kPageCountFunction},
                          std::make_shared<PageFunctions>(*this, std::move(page)));
 }
 

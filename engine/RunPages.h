@@ -2,9 +2,10 @@
 // "urn:veltrane:run": the string parameter `pages` lists the run's pages,
 // one per line, as paths relative to the run's root (the output folder, or
 // else the folder the walk starts in) with '/' between folders; `page` is
-// the path of the page being made; the function `page-of(name)` gives the
-// path of the page of the unit `name` (see PageOf). A stylesheet that uses
-// none of them sees nothing.
+// the path of the page being made. The functions `page-of(name)` (see
+// PageOf), `pages-near(count)` (see PagesNear) and `page-count()` answer
+// from tables built once per run. A stylesheet that uses none of them sees
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ inline constexpr char kRunNamespace[] = "urn:veltrane:run";
 inline constexpr char kPagesParameter[] = "{urn:veltrane:run}pages";
 inline constexpr char kPageParameter[] = "{urn:veltrane:run}page";
 inline constexpr char kPageOfFunction[] = "page-of";
+inline constexpr char kPagesNearFunction[] = "pages-near";
+inline constexpr char kPageCountFunction[] = "page-count";
 
 // Built once per run before any page is made, then only read: safe from any
 // thread after Build.
@@ -37,6 +40,12 @@ class RunPages {
   // case), seen from the page `fromPage`: one in the same folder first, then
   // one at the root, then the first listed. Empty when the run makes none.
   std::string PageOf(std::string_view unit, std::string_view fromPage) const;
+  // At most `count` lines of the list, those around the page `page` (the
+  // list's start when it is not listed): the whole list when it is no
+  // longer, so that a page can carry its neighbours without the cost of
+  // a huge run's whole list.
+  std::string PagesNear(std::string_view page, std::size_t count) const;
+  std::size_t PageCount() const { return paths_.size(); }
   // Hands the parameters and the function to `processor` for the page
   // `outputName`.
   void Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const;
@@ -47,6 +56,7 @@ class RunPages {
   std::string suffix_;  // "." and the extension, in lower case
   // The listed pages by their file name in lower case.
   std::vector<std::string> paths_;
+  std::vector<std::size_t> lineStarts_;  // of each listed page in list_
   std::unordered_map<std::string, std::vector<std::uint32_t>> byName_;
 };
 

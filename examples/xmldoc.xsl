@@ -64,6 +64,10 @@
   <xsl:variable name="linked" select="$run:page != ''"/>
   <!-- Veltrane finds a unit's page itself; elsewhere the list is searched. -->
   <xsl:variable name="lookup" select="$linked and function-available('run:page-of')"/>
+  <!-- The most pages the navigation lists: a run of more carries, on each
+       page, those around it in the run's order (where Veltrane tells which
+       they are), so that pages do not grow with the square of the run. -->
+  <xsl:variable name="nav-pages" select="1000"/>
 
   <xsl:variable name="page-file">
     <xsl:call-template name="after-last">
@@ -220,16 +224,18 @@
           </div>
           <xsl:if test="$linked">
             <nav id="run" aria-label="Units of this run" data-page="{$run:page}">
+              <!-- A run of more pages than a page should carry: the count,
+                   for the script to say that only the nearest are listed. -->
+              <xsl:if test="$lookup and run:page-count() &gt; $nav-pages">
+                <xsl:attribute name="data-total"><xsl:value-of select="run:page-count()"/></xsl:attribute>
+              </xsl:if>
               <details>
                 <summary>Units</summary>
                 <input type="search" class="uq" placeholder="Find a unit" aria-label="Find a unit"/>
               </details>
-              <!-- The list goes out as it came, as data for the script; a
-                   script element keeps it unescaped, unless a path could
-                   end the element early. -->
               <xsl:choose>
-                <xsl:when test="contains($run:pages, '&lt;/')"><div id="run-pages" hidden="" data-pages="{$run:pages}"></div></xsl:when>
-                <xsl:otherwise><script type="text/plain" id="run-pages"><xsl:value-of select="$run:pages"/></script></xsl:otherwise>
+                <xsl:when test="$lookup"><xsl:call-template name="run-pages"><xsl:with-param name="list" select="run:pages-near($nav-pages)"/></xsl:call-template></xsl:when>
+                <xsl:otherwise><xsl:call-template name="run-pages"><xsl:with-param name="list" select="$run:pages"/></xsl:call-template></xsl:otherwise>
               </xsl:choose>
             </nav>
           </xsl:if>
@@ -1189,6 +1195,17 @@
        Links to other pages of the run
        =================================================================== -->
 
+  <!-- The pages for the navigation as data for the script: as they came
+       in a script element, which keeps them unescaped, unless a path could
+       end the element early. -->
+  <xsl:template name="run-pages">
+    <xsl:param name="list"/>
+    <xsl:choose>
+      <xsl:when test="contains($list, '&lt;/')"><div id="run-pages" hidden="" data-pages="{$list}"></div></xsl:when>
+      <xsl:otherwise><script type="text/plain" id="run-pages"><xsl:value-of select="$list"/></script></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
   <!-- The path (relative to the run's root) of the page of unit $name, or
        nothing when the run makes none: a page in this page's folder first,
        then one at the root, then the first one in a sub-folder. Each step
@@ -1894,7 +1911,10 @@ a{color:inherit}
     });
     list.appendChild(frag);
     run.querySelector("details").appendChild(list);
-    run.querySelector("summary").textContent = "Units (" + units.length + ")";
+    var total = run.getAttribute("data-total");
+    run.querySelector("summary").textContent = total
+      ? "Units (" + units.length + " of " + total + ", those around this one)"
+      : "Units (" + units.length + ")";
     if (wide) run.querySelector("details").open = true;
     var uq = run.querySelector(".uq");
     uq.addEventListener("input", function () {

@@ -58,4 +58,30 @@ TEST(RunPages, PageOfAUnit) {
   EXPECT_EQ(Pages({"Here.xml", "There.xml"}, "").PageOf("There", "Here"), "");
 }
 
+// A huge run's page carries only the pages around it.
+TEST(RunPages, PagesNearAPage) {
+  std::vector<std::string> sources;
+  for (int i = 0; i < 10; ++i) sources.push_back("d/p" + std::to_string(i) + ".xml");
+  const engine::RunPages pages = Pages(sources, "html");
+  auto lines = [](int from, int to) {
+    std::string list;
+    for (int i = from; i <= to; ++i) list += (list.empty() ? "d/p" : "\nd/p") + std::to_string(i) + ".html";
+    return list;
+  };
+  const struct {
+    std::string page;
+    std::size_t count;
+    std::string expected;
+  } cases[] = {
+      {"d/p5.html", 4, lines(3, 6)},   {"d/p5.html", 3, lines(4, 6)},  {"d/p0.html", 4, lines(0, 3)},
+      {"d/p9.html", 4, lines(6, 9)},   {"d/p9.html", 1, lines(9, 9)},  {"d/P5.HTML", 4, lines(0, 3)},
+      {"other.html", 4, lines(0, 3)}, {"d/p5.html", 10, lines(0, 9)}, {"d/p5.html", 99, lines(0, 9)},
+      {"d/p5.html", 0, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pages.PagesNear(c.page, c.count), c.expected) << c.page << " " << c.count;
+  }
+  EXPECT_EQ(pages.PageCount(), 10u);
+}
+
 }  // namespace

@@ -48,14 +48,16 @@ TEST(ConversionPages, StylesheetsSeeTheRunsPagesRelativeToItsRoot) {
   }
 }
 
-// run:page-of leads from a page to a unit's page, seen from that page.
+// run:page-of leads from a page to a unit's page, seen from that page;
+// run:pages-near gives the pages around it.
 TEST(ConversionPages, StylesheetsFindAUnitsPage) {
   TempDir dir;
   dir.Write("p.xsl",
             "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
             " xmlns:run=\"urn:veltrane:run\"><xsl:output method=\"text\"/>"
             "<xsl:template match=\"/\"><xsl:value-of select=\"run:page-of('A')\"/>|"
-            "<xsl:value-of select=\"run:page-of('b')\"/>|<xsl:value-of select=\"run:page-of('none')\"/>"
+            "<xsl:value-of select=\"run:page-of('b')\"/>|<xsl:value-of select=\"run:page-of('none')\"/>|"
+            "<xsl:value-of select=\"run:page-count()\"/>|<xsl:value-of select=\"run:pages-near(2)\"/>"
             "</xsl:template></xsl:stylesheet>");
   dir.Write("src/a.xml", "<namespace name=\"a\"/>");
   dir.Write("src/b.xml", "<namespace name=\"b\"/>");
@@ -64,8 +66,8 @@ TEST(ConversionPages, StylesheetsFindAUnitsPage) {
   options.workDir = dir.path();
   auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir.path() + "/p.xsl", "/b"}, options);
   EXPECT_EQ(r.exitCode, 0) << r.out;
-  EXPECT_EQ(ReadFile(dir / "src/a.html"), "a.html|b.html|");
-  EXPECT_EQ(ReadFile(dir / "src/sub/b.html"), "a.html|sub/b.html|");
+  EXPECT_EQ(ReadFile(dir / "src/a.html"), "a.html|b.html||3|a.html\nb.html");
+  EXPECT_EQ(ReadFile(dir / "src/sub/b.html"), "a.html|sub/b.html||3|b.html\nsub/b.html");
 
   // A call the function cannot answer fails that page with the reason.
   dir.Write("q.xsl",
