@@ -15,6 +15,9 @@
                    name and line, e.g.
                    https://git.example.com/team/app/blob/main/src/{file}#L{line}
                    Empty: "file:line" stays plain text.
+    nav-limit      the most units each page's navigation lists (1000): a
+                   larger run lists, on each page, those around it in the
+                   run's order, so that pages stay small.
 
   Parameters the converter passes (namespace urn:veltrane:run, read-only):
     pages  the pages the run writes, one per line, as paths relative to one
@@ -46,6 +49,10 @@
 
   <xsl:param name="project-title" select="''"/>
   <xsl:param name="source-link" select="''"/>
+  <!-- A run of more pages carries, on each page, those around it (where
+       Veltrane tells which they are): pages do not grow with the square of
+       the run. -->
+  <xsl:param name="nav-limit" select="1000"/>
 
   <xsl:param name="run:pages" select="''"/>
   <xsl:param name="run:page" select="''"/>
@@ -64,10 +71,6 @@
   <xsl:variable name="linked" select="$run:page != ''"/>
   <!-- Veltrane finds a unit's page itself; elsewhere the list is searched. -->
   <xsl:variable name="lookup" select="$linked and function-available('run:page-of')"/>
-  <!-- The most pages the navigation lists: a run of more carries, on each
-       page, those around it in the run's order (where Veltrane tells which
-       they are), so that pages do not grow with the square of the run. -->
-  <xsl:variable name="nav-pages" select="1000"/>
 
   <xsl:variable name="page-file">
     <xsl:call-template name="after-last">
@@ -226,7 +229,7 @@
             <nav id="run" aria-label="Units of this run" data-page="{$run:page}">
               <!-- A run of more pages than a page should carry: the count,
                    for the script to say that only the nearest are listed. -->
-              <xsl:if test="$lookup and run:page-count() &gt; $nav-pages">
+              <xsl:if test="$lookup and run:page-count() &gt; $nav-limit">
                 <xsl:attribute name="data-total"><xsl:value-of select="run:page-count()"/></xsl:attribute>
               </xsl:if>
               <details>
@@ -234,7 +237,7 @@
                 <input type="search" class="uq" placeholder="Find a unit" aria-label="Find a unit"/>
               </details>
               <xsl:choose>
-                <xsl:when test="$lookup"><xsl:call-template name="run-pages"><xsl:with-param name="list" select="run:pages-near($nav-pages)"/></xsl:call-template></xsl:when>
+                <xsl:when test="$lookup"><xsl:call-template name="run-pages"><xsl:with-param name="list" select="run:pages-near($nav-limit)"/></xsl:call-template></xsl:when>
                 <xsl:otherwise><xsl:call-template name="run-pages"><xsl:with-param name="list" select="$run:pages"/></xsl:call-template></xsl:otherwise>
               </xsl:choose>
             </nav>

@@ -57,6 +57,16 @@ mkdir -p "$work/sites/program-o"
 "$build/veltrane" "$src/*.xml" /t "$style" /o "$work/sites/program-o" /b
 cp -r "$src" "$work/sites/program-beside"
 "$build/veltrane" "$work/sites/program-beside/*.xml" /t "$style" /b
+# A run beyond the navigation's limit: each page lists the pages around it.
+cp "$style" "$work/limited-base.xsl"
+cat > "$work/limited.xsl" <<'XSL'
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:import href="limited-base.xsl"/>
+  <xsl:param name="nav-limit" select="4"/>
+</xsl:stylesheet>
+XSL
+mkdir -p "$work/sites/program-limited"
+"$build/veltrane" "$src/sample/*.xml" /t "$work/limited.xsl" /o "$work/sites/program-limited" /b
 
 # tidy: no URI it would have to escape, no id defined twice.
 tidy_problems=$(find "$work/sites" -name '*.html' -print0 |
@@ -80,9 +90,10 @@ for name in Greenhouse Climate.SensorBus Climate.Storage.ReadingLog Shapes.Core 
   shots+=(--shot "$name")
 done
 status=0
-# Links and script errors on both sites; the phone width and the filter on
-# the first (the pages are the same, only their places differ).
+# Links and script errors on every site; the phone width and the filter on
+# the first (the pages are the same, only their places and lists differ).
 (cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${unwritten[@]}" \
-   "$work/sites/program-o" --links-only "$work/sites/program-beside") || status=$?
+   "$work/sites/program-o" --links-only "$work/sites/program-beside" \
+   --links-only "$work/sites/program-limited") || status=$?
 [ "$tidy_failed" -eq 0 ] || status=1
 exit "$status"

@@ -85,9 +85,14 @@ try {
     const seen = await page.evaluate(() => ({
       ids: Array.from(document.querySelectorAll("[id]"), (e) => e.id),
       links: Array.from(document.querySelectorAll("a[href]"), (a) => ({ href: a.getAttribute("href"), url: a.href })),
-      units: document.querySelectorAll("#run li").length,
+      units: document.querySelectorAll("#run li a").length,
+      total: document.querySelector("#run")?.getAttribute("data-total"),
+      summary: document.querySelector("#run summary")?.textContent,
     }));
     check(errors.length === 0, `${file}: script errors: ${errors.join(" | ")}`);
+    // A run beyond the navigation's limit says how many units it has.
+    check(!seen.total || seen.summary === `Units (${seen.units} of ${seen.total}, those around this one)`,
+          `${file}: navigation of ${seen.units} units out of ${seen.total} reads "${seen.summary}"`);
     anchors.set(file, new Set(seen.ids));
     const dupes = seen.ids.filter((id, i) => seen.ids.indexOf(id) !== i);
     check(dupes.length === 0, `${file}: ids used twice: ${[...new Set(dupes)].slice(0, 5).join(", ")}`);

@@ -160,6 +160,35 @@ TEST(SiteLinks, TheConverterLinksAsAListSearchWould) {
   }
 }
 
+// Beyond nav-limit pages, each page lists the pages around it and says how
+// many the run has.
+TEST(SiteLinks, AHugeRunsNavigationListsThePagesAroundEachPage) {
+  testsupport::TempDir dir;
+  fs::create_directories(dir / "docs");
+  fs::create_directories(dir / "out");
+  fs::copy(Fixtures(), dir / "docs", fs::copy_options::recursive);
+  fs::copy(ShippedStylesheet(), dir / "xmldoc.xsl");
+  dir.Write("limit.xsl",
+            "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+            "<xsl:import href=\"xmldoc.xsl\"/><xsl:param name=\"nav-limit\" select=\"2\"/>"
+            "</xsl:stylesheet>");
+  testsupport::RunOptions options;
+  options.workDir = dir.path();
+  const auto r = testsupport::RunVeltrane({"docs/*.xml", "/t", dir / "limit.xsl", "/o", dir / "out", "/b"}, options);
+  ASSERT_EQ(r.out, testsupport::Console("Файлов: - 3; обработано правильно - 3; ошибок - 0\n"));
+  for (const char* name : {"Shapes.html", "Shapes.Core.html", "Shapes.Canvas.html"}) {
+    const HtmlPage page = HtmlPage::FromFile(fs::path(dir / "out") / name);
+    EXPECT_EQ(page.Value("string(//nav[@id='run']/@data-total)"), "3") << name;
+    const std::string listed = page.Value("string(//*[@id='run-pages'])");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 1) << name << ": " << listed;
+    std::string lines = "\n";
+    lines.append(listed).append("\n");
+    std::string line = "\n";
+    line.append(name).append("\n");
+    EXPECT_NE(lines.find(line), std::string::npos) << listed;
+  }
+}
+
 // The run lists its pages before it converts anything, so a source that then
 // fails to parse is listed although its page is never written. Links that do
 // not resolve may lead there, and nowhere else.
