@@ -32,4 +32,10 @@ using SaveCtxtPtr = Handle<xmlSaveCtxt, xmlSaveClose>;
 using SecurityPrefsPtr = Handle<xsltSecurityPrefs, xsltFreeSecurityPrefs>;
 using CharEncoderPtr = Handle<xmlCharEncodingHandler, xmlCharEncCloseFunc>;
 
+// A string the library allocated; xmlFree is a variable, not a function.
+struct XmlCharDeleter {
+  void operator()(xmlChar* text) const { xmlFree(text); }
+};
+using XmlCharPtr = std::unique_ptr<xmlChar, XmlCharDeleter>;
+
 }  // namespace xmlsvc::detail

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "xmlsvc/LibraryHandles.h"
+
 namespace xmlsvc::detail {
 
 namespace {
@@ -26,13 +28,9 @@ void CallFunction(xmlXPathParserContextPtr parser, int count) {
   try {
     std::vector<std::string> arguments(static_cast<std::size_t>(count));
     for (int i = count - 1; i >= 0; --i) {
-      xmlChar* text = xmlXPathPopString(parser);
-      if (parser->error != XPATH_EXPRESSION_OK) {
-        xmlFree(text);
-        return;
-      }
-      if (text) arguments[static_cast<std::size_t>(i)] = reinterpret_cast<const char*>(text);
-      xmlFree(text);
+      const XmlCharPtr text(xmlXPathPopString(parser));
+      if (parser->error != XPATH_EXPRESSION_OK) return;
+      if (text) arguments[static_cast<std::size_t>(i)] = reinterpret_cast<const char*>(text.get());
     }
     const char* name = reinterpret_cast<const char*>(parser->context->function);
     const std::string result = functions->Call(name ? name : "", arguments);
