@@ -22,6 +22,14 @@ namespace fs = std::filesystem;
 
 fs::path Sample() { return fs::path(VELTRANE_SOURCE_DIR) / "examples"; }
 fs::path Fixtures() { return fs::path(VELTRANE_SOURCE_DIR) / "tests/site/fixtures"; }
+
+// docs/sample and docs/fixtures to convert, and an empty out/.
+void CopySampleAndFixtures(const testsupport::TempDir& dir) {
+  fs::create_directories(dir / "docs");
+  fs::create_directories(dir / "out");
+  fs::copy(Sample(), dir / "docs/sample", fs::copy_options::recursive);
+  fs::copy(Fixtures(), dir / "docs/fixtures", fs::copy_options::recursive);
+}
 fs::path Corpus() { return VELTRANE_CORPUS_DIR; }
 
 struct Link {
@@ -116,10 +124,7 @@ TEST(SiteLinks, WithoutTheRunParametersAPageLinksOnlyWithinItself) {
 // it hands the stylesheet, the pages it writes link only to what it wrote.
 TEST(SiteLinks, PagesTheProgramWritesLinkOnlyToPagesOfTheRun) {
   testsupport::TempDir dir;
-  fs::create_directories(dir / "docs");
-  fs::create_directories(dir / "out");
-  fs::copy(Sample(), dir / "docs/sample", fs::copy_options::recursive);
-  fs::copy(Fixtures(), dir / "docs/fixtures", fs::copy_options::recursive);
+  CopySampleAndFixtures(dir);
   testsupport::RunOptions options;
   options.workDir = dir.path();
   const auto r = testsupport::RunVeltrane(
@@ -136,10 +141,7 @@ TEST(SiteLinks, TheConverterLinksAsAListSearchWould) {
   for (const Layout layout : {Layout::kFlat, Layout::kTree}) {
     SCOPED_TRACE(layout == Layout::kFlat ? "flat" : "tree");
     testsupport::TempDir dir;
-    fs::create_directories(dir / "docs");
-    fs::create_directories(dir / "out");
-    fs::copy(Sample(), dir / "docs/sample", fs::copy_options::recursive);
-    fs::copy(Fixtures(), dir / "docs/fixtures", fs::copy_options::recursive);
+    CopySampleAndFixtures(dir);
     testsupport::RunOptions options;
     options.workDir = dir.path();
     std::vector<std::string> args = {"docs/*.xml", "/t", ShippedStylesheet().string(), "/b"};

@@ -220,6 +220,16 @@ TEST(XslProcessor, OutputEncodings) {
 
 namespace {
 
+// One transformation of `doc`, with whatever the processor was given.
+std::string RunOnce(xmlsvc::XslProcessor& processor, const xmlsvc::XmlDocument& doc) {
+  rtl::TMemoryStream output;
+  processor.Reset();
+  processor.SetInput(doc);
+  processor.SetOutput(output);
+  processor.Transform();
+  return output.Data();
+}
+
 // Parameters are strings as given, never expressions; they stay for every
 // transformation of the processor until cleared.
 TEST(XslProcessorParameters, StringValuesForTopLevelParams) {
@@ -230,14 +240,7 @@ TEST(XslProcessorParameters, StringValuesForTopLevelParams) {
       " xmlns:q=\"urn:q\""));
   auto processor = xsl->CreateProcessor();
   auto doc = xmlsvctest::LoadText("<a/>");
-  auto run = [&] {
-    rtl::TMemoryStream output;
-    processor->Reset();
-    processor->SetInput(*doc);
-    processor->SetOutput(output);
-    processor->Transform();
-    return output.Data();
-  };
+  auto run = [&] { return RunOnce(*processor, *doc); };
   for (const std::string value :
        {"plain", "it's", "say \"hi\"", "both ' and \"", "$p", "1 + 2", "concat('a')", "Привет", ""}) {
     processor->AddParameter("p", value);
@@ -316,14 +319,7 @@ TEST(XslProcessorFunctions, CalledWithStringsUntilCleared) {
       " xmlns:f=\"urn:f\""));
   auto processor = xsl->CreateProcessor();
   auto doc = xmlsvctest::LoadText("<a n=\"Привет\"/>");
-  auto run = [&] {
-    rtl::TMemoryStream output;
-    processor->Reset();
-    processor->SetInput(*doc);
-    processor->SetOutput(output);
-    processor->Transform();
-    return output.Data();
-  };
+  auto run = [&] { return RunOnce(*processor, *doc); };
   EXPECT_EQ(run(), "[false|]");
   processor->SetFunctions("urn:f", {"join"}, std::make_shared<JoinFunctions>());
   EXPECT_EQ(run(), "[true|join:+Привет+2+x|join:]");
