@@ -63,10 +63,13 @@ Corpus CopyCorpus(const CorpusLayout& layout, const std::vector<fs::path>& origi
   for (int f = 0; f < layout.folders; ++f) fs::create_directories(layout.root / FolderName(f));
   for (int i = 0; i < layout.files; ++i) {
     const fs::path& original = originals[static_cast<std::size_t>(i) % originals.size()];
+    // The copy's number leads its name, so that a folder lists different
+    // units one after another, as a project's folder does, and the walk
+    // does not meet all the copies of one large unit in a row.
     char number[16];
-    std::snprintf(number, sizeof number, "_%05d", i);
+    std::snprintf(number, sizeof number, "%05d_", i);
     const fs::path copy = layout.root / FolderName(FolderOf(i, layout.files, layout.folders)) /
-                          (original.stem().string() + number + ".xml");
+                          (number + original.stem().string() + ".xml");
     fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
     // The originals may be read-only; the copies are the bench's own.
     fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
