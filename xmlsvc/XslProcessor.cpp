@@ -64,17 +64,33 @@ void WriteResult(xmlDocPtr result, xsltStylesheetPtr style, rtl::TStream& output
   if (saved < 0 || closed < 0) scope.Fail();
 }
 
+// A parameter's name as written: "local" or "{uri}local".
+struct ExpandedName {
+  bool qualified = false;
+  std::string uri;
+  std::string local;
+};
+
+// False for a "{" without its "}".
+bool SplitExpandedName(const std::string& name, ExpandedName& parts) {
+  parts = {};
+  parts.local = name;
+  if (name.empty() || name.front() != '{') return true;
+  const std::size_t close = name.find('}');
+  if (close == std::string::npos) return false;
+  parts.qualified = true;
+  parts.uri = name.substr(1, close - 1);
+  parts.local = name.substr(close + 1);
+  return true;
+}
+
 // "local" or "{uri}local", local being a name without a colon.
 bool IsParameterName(const std::string& name) {
-  std::string_view local = name;
-  if (!local.empty() && local.front() == '{') {
-    std::size_t close = local.find('}');
-    if (close == std::string_view::npos) return false;
-    local.remove_prefix(close + 1);
-  }
-  std::string text(local);
-  return !text.empty() && text.find('\0') == std::string::npos &&
-         xmlValidateNCName(BAD_CAST text.c_str(), 0) == 0;
+  ExpandedName parts;
+  if (!SplitExpandedName(name, parts)) return false;
+  const std::string& local = parts.local;
+  return !local.empty() && local.find('\0') == std::string::npos &&
+         xmlValidateNCName(BAD_CAST local.c_str(), 0) == 0;
 }
 
 // Hands `value` to the transformation as the string parameter `name` (an
@@ -85,16 +101,11 @@ bool IsParameterName(const std::string& name) {
 bool PassStringParameter(xsltTransformContextPtr context, const std::string& name,
                          const std::string& value) {
   if (xsltQuoteOneUserParam(context, BAD_CAST name.c_str(), BAD_CAST "") != 0) return false;
-  std::string local = name;
-  std::string uri;
-  const bool qualified = !name.empty() && name.front() == '{';
-  if (qualified) {
-    const std::size_t close = name.find('}');
-    uri = name.substr(1, close - 1);
-    local = name.substr(close + 1);
-  }
-  auto* parameter = static_cast<xsltStackElemPtr>(xmlHashLookup2(
-      context->globalVars, BAD_CAST local.c_str(), qualified ? BAD_CAST uri.c_str() : nullptr));
+  ExpandedName parts;
+  if (!SplitExpandedName(name, parts)) return false;
+  auto* parameter = static_cast<xsltStackElemPtr>(
+      xmlHashLookup2(context->globalVars, BAD_CAST parts.local.c_str(),
+                     parts.qualified ? BAD_CAST parts.uri.c_str() : nullptr));
   // Absent when a top-level variable of that name takes precedence.
   if (!parameter || !parameter->computed || !parameter->value ||
       parameter->value->type != XPATH_STRING) {
