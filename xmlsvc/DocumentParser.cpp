@@ -13,6 +13,7 @@ namespace {
 struct ParseState {
   std::string firstError;
   std::string externalEntity;
+  bool cdata = false;
 };
 
 // The parse in progress on this thread. The hooks below receive contexts
@@ -38,6 +39,11 @@ xmlEntityPtr RefuseExternalEntity(void* context, const xmlChar* name) {
   }
   xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
   return nullptr;
+}
+
+void NoteCdata(void* context, const xmlChar* value, int length) {
+  if (current) current->cdata = true;
+  xmlSAX2CDataBlock(context, value, length);
 }
 
 void RecordError(void* context, xmlErrorPtr error) {
@@ -70,6 +76,7 @@ ParseOutcome ParseDocument(xmlParserCtxtPtr parser, xmlInputReadCallback read, v
   CurrentParse scope(state);
   parser->sax->getEntity = RefuseExternalEntity;
   parser->sax->serror = RecordError;
+  parser->sax->cdataBlock = NoteCdata;
   ParseOutcome outcome;
   DocPtr doc(xmlCtxtReadIO(parser, read, nullptr, context, path.empty() ? nullptr : path.c_str(),
                            encoding, kParseOptions));
@@ -90,6 +97,10 @@ ParseOutcome ParseDocument(xmlParserCtxtPtr parser, xmlInputReadCallback read, v
     if (doc->URL) xmlFree(const_cast<xmlChar*>(doc->URL));
     doc->URL = xmlStrdup(BAD_CAST url.c_str());
   }
+  // The parser merges adjacent text and makes no empty text node; only a
+  // CDATA section, or what a DOCTYPE brings (attribute defaults, entities),
+  // gives a tree that differs from the data model.
+  outcome.dataModelForm = !state.cdata && !doc->intSubset;
   outcome.doc = std::move(doc);
   return outcome;
 }

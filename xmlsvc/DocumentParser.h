@@ -20,6 +20,9 @@ struct ParseOutcome {
   std::string error;
   // The name of the external entity that the document refers to, if any.
   std::string externalEntity;
+  // True when the tree is known to be in the XPath data model's form, so
+  // that DiffersFromDataModel need not walk it.
+  bool dataModelForm = false;
 };
 
 // Parses with kParseOptions from `read` until it reports the end. `path` is

@@ -49,6 +49,10 @@ struct XmlDocument::Impl {
   std::vector<xmlNodePtr> loose;
   std::string path;
   std::string loadError;
+  // Set by a load whose tree is in the data model's form. What this class
+  // changes later (processing instructions and comments beside the root
+  // element) keeps that form.
+  bool dataModelForm = false;
 
   ~Impl() { Clear(); }
 
@@ -58,6 +62,7 @@ struct XmlDocument::Impl {
     }
     loose.clear();
     doc.reset();
+    dataModelForm = false;
   }
 
   void Adopt(xmlNodePtr node) { std::erase(loose, node); }
@@ -120,6 +125,7 @@ void XmlDocument::Load(rtl::TStream& stream, const std::string& path) {
     // such a document is not well-formed in the namespace sense: it loads as
     // nothing, like any other document that does not parse.
     impl_->loadError = std::move(parsed.error);
+    impl_->dataModelForm = parsed.dataModelForm;
     impl_->doc = std::move(parsed.doc);
   });
 }
@@ -214,6 +220,10 @@ void XmlDocument::RemoveChild(XmlNode child) {
   xmlNodePtr node = impl_->DocumentChild(child);
   xmlUnlinkNode(node);
   xmlFreeNode(node);
+}
+
+bool XmlDocument::KnownInDataModelForm() const {
+  return impl_->doc && impl_->dataModelForm;
 }
 
 void* XmlDocument::Handle() const {

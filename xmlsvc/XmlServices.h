@@ -122,6 +122,11 @@ class XmlDocument {
   // Removes a child of the document node and frees it.
   void RemoveChild(XmlNode child);
 
+  // True when the loaded tree is known to be what XPath sees (no CDATA
+  // section, no DOCTYPE), so that a transformation can read it as it is;
+  // false when that is not known.
+  bool KnownInDataModelForm() const;
+
   // The library's document (xmlDocPtr); null while nothing is loaded.
   void* Handle() const;
 

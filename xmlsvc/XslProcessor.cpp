@@ -189,7 +189,8 @@ void XslProcessor::TransformInput() {
   // written) and its whitespace; the transformation sees the XPath data
   // model, on a copy whenever that differs.
   DocPtr copy;
-  if (impl_->compiled->stripsSpace || detail::DiffersFromDataModel(source)) {
+  if (impl_->compiled->stripsSpace ||
+      (!impl_->input->KnownInDataModelForm() && detail::DiffersFromDataModel(source))) {
     copy.reset(xmlCopyDoc(source, 1));
     if (!copy || !detail::ToDataModel(copy.get())) scope.Fail();
     source = copy.get();

@@ -63,6 +63,7 @@ TEST(XmlDataModel, TransformationSeesTheDataModelAndTheDocumentKeepsItsForm) {
   for (const auto& c : cases) {
     auto doc = LoadText(c.document);
     ASSERT_TRUE(doc->DocumentElement()) << c.name << ": " << doc->LoadError();
+    EXPECT_FALSE(doc->KnownInDataModelForm()) << c.name;
     std::string before = SaveText(*doc);
     auto processor = xsl->CreateProcessor();
     rtl::TMemoryStream output;
@@ -72,6 +73,37 @@ TEST(XmlDataModel, TransformationSeesTheDataModelAndTheDocumentKeepsItsForm) {
     EXPECT_EQ(output.Data(), c.seen) << c.name;
     // CDATA stays CDATA and no attribute is added in what /l would save.
     EXPECT_EQ(SaveText(*doc), before) << c.name;
+  }
+}
+
+// Documents without CDATA or a DOCTYPE are read as the parser left them:
+// it must already have merged every run of text.
+TEST(XmlDataModel, PlainDocumentsAreReadAsParsed) {
+  // Longer than one read of the parser, with a reference in the middle.
+  const std::string longText = std::string(10000, 'x') + "&amp;" + std::string(10000, 'y');
+  const struct {
+    const char* name;
+    std::string document;
+    std::string seen;
+  } cases[] = {
+      {"entity and character references inside a text", "<r><i>a&amp;b&#65;&#x42;c&lt;</i></r>",
+       "[a&bABc<]|1,,,|"},
+      {"texts apart around a comment and an instruction", "<r><i>a<!--x-->b<?p q?>c</i></r>",
+       "[a][b][c]|5,,,|"},
+      {"a text over several reads", "<r><i>" + longText + "</i></r>",
+       "[" + std::string(10000, 'x') + "&" + std::string(10000, 'y') + "]|1,,,|"},
+  };
+  auto xsl = Compile(kProbe);
+  for (const auto& c : cases) {
+    auto doc = LoadText(c.document);
+    ASSERT_TRUE(doc->DocumentElement()) << c.name << ": " << doc->LoadError();
+    EXPECT_TRUE(doc->KnownInDataModelForm()) << c.name;
+    auto processor = xsl->CreateProcessor();
+    rtl::TMemoryStream output;
+    processor->SetInput(*doc);
+    processor->SetOutput(output);
+    processor->Transform();
+    EXPECT_EQ(output.Data(), c.seen) << c.name;
   }
 }
 
