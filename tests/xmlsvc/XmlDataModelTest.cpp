@@ -65,12 +65,7 @@ TEST(XmlDataModel, TransformationSeesTheDataModelAndTheDocumentKeepsItsForm) {
     ASSERT_TRUE(doc->DocumentElement()) << c.name << ": " << doc->LoadError();
     EXPECT_FALSE(doc->KnownInDataModelForm()) << c.name;
     std::string before = SaveText(*doc);
-    auto processor = xsl->CreateProcessor();
-    rtl::TMemoryStream output;
-    processor->SetInput(*doc);
-    processor->SetOutput(output);
-    processor->Transform();
-    EXPECT_EQ(output.Data(), c.seen) << c.name;
+    EXPECT_EQ(Transform(*xsl, *doc), c.seen) << c.name;
     // CDATA stays CDATA and no attribute is added in what /l would save.
     EXPECT_EQ(SaveText(*doc), before) << c.name;
   }
@@ -98,12 +93,7 @@ TEST(XmlDataModel, PlainDocumentsAreReadAsParsed) {
     auto doc = LoadText(c.document);
     ASSERT_TRUE(doc->DocumentElement()) << c.name << ": " << doc->LoadError();
     EXPECT_TRUE(doc->KnownInDataModelForm()) << c.name;
-    auto processor = xsl->CreateProcessor();
-    rtl::TMemoryStream output;
-    processor->SetInput(*doc);
-    processor->SetOutput(output);
-    processor->Transform();
-    EXPECT_EQ(output.Data(), c.seen) << c.name;
+    EXPECT_EQ(Transform(*xsl, *doc), c.seen) << c.name;
   }
 }
 

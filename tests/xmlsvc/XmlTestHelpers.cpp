@@ -58,10 +58,13 @@ std::unique_ptr<xmlsvc::XslTemplate> Compile(const std::string& stylesheet,
 }
 
 std::string Transform(xmlsvc::XslTemplate& stylesheet, const std::string& input) {
-  auto doc = LoadText(input);
+  return Transform(stylesheet, *LoadText(input));
+}
+
+std::string Transform(xmlsvc::XslTemplate& stylesheet, const xmlsvc::XmlDocument& input) {
   auto processor = stylesheet.CreateProcessor();
   rtl::TMemoryStream output;
-  processor->SetInput(*doc);
+  processor->SetInput(input);
   processor->SetOutput(output);
   processor->Transform();
   return output.Data();

@@ -26,6 +26,7 @@ std::string Sheet(const std::string& body, const std::string& extraNamespaces = 
 std::unique_ptr<xmlsvc::XslTemplate> Compile(const std::string& stylesheet,
                                              const std::string& baseUrl = std::string());
 std::string Transform(xmlsvc::XslTemplate& stylesheet, const std::string& input);
+std::string Transform(xmlsvc::XslTemplate& stylesheet, const xmlsvc::XmlDocument& input);
 // The message of the EOleException that `action` throws; "(no exception)"
 // or "(class Name)" when it throws none or another class.
 template <typename Action>
