@@ -8,6 +8,7 @@
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
 #include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/LibraryHandles.h"
 
 namespace xmlsvc::detail {
 namespace {
@@ -86,9 +87,8 @@ void MarkTerminatingMessages(xmlDocPtr stylesheet) {
     pending.pop_back();
     if (node->type != XML_ELEMENT_NODE) continue;
     if (IsXslt(node, "message") && SaysNothing(node)) {
-      xmlChar* terminate = xmlGetNsProp(node, BAD_CAST "terminate", nullptr);
-      bool terminates = terminate && xmlStrEqual(terminate, BAD_CAST "yes");
-      xmlFree(terminate);
+      const XmlCharPtr terminate(xmlGetNsProp(node, BAD_CAST "terminate", nullptr));
+      const bool terminates = terminate && xmlStrEqual(terminate.get(), BAD_CAST "yes");
       if (terminates) {
         xmlNodePtr empty = xmlNewDocNode(stylesheet, node->ns, BAD_CAST "value-of", nullptr);
         if (empty && xmlNewProp(empty, BAD_CAST "select", BAD_CAST "''") && xmlAddChild(node, empty)) {

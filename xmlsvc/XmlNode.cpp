@@ -1,5 +1,6 @@
 #include <libxml/tree.h>
 
+#include "xmlsvc/LibraryHandles.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace xmlsvc {
@@ -75,10 +76,8 @@ std::string XmlNode::NodeValue() const {
   if (!node) return std::string();
   switch (node->type) {
     case XML_ATTRIBUTE_NODE: {
-      xmlChar* value = xmlNodeListGetString(node->doc, node->children, 1);
-      std::string result = Text(value);
-      xmlFree(value);
-      return result;
+      const detail::XmlCharPtr value(xmlNodeListGetString(node->doc, node->children, 1));
+      return Text(value.get());
     }
     case XML_PI_NODE:
     case XML_TEXT_NODE:
