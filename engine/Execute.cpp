@@ -89,7 +89,7 @@ bool TGenerateHTML::CommitFile(PreparedFile& file) {
     if (file.outputName.empty()) return;
     WritePage(file.outputName, file.stylesheetPath, [&](rtl::TStream& stream) {
       if (file.transformFailure) std::rethrow_exception(file.transformFailure);
-      stream.Write(file.page.data(), file.page.size());
+      file.page.CopyTo(stream);
     });
     destFile = file.outputName;
   });

@@ -12,7 +12,8 @@
 
 namespace engine {
 
-FileWorker::FileWorker(const RunSettings& settings) : settings_(settings) {}
+FileWorker::FileWorker(const RunSettings& settings, rtl::BlockPool& pages)
+    : settings_(settings), pagePool_(pages) {}
 
 FileWorker::~FileWorker() = default;
 
@@ -41,7 +42,7 @@ void FileWorker::Prepare(PreparedFile& file) noexcept {
     Transform(file, schema);
   } catch (...) {
     file.transformFailure = std::current_exception();
-    file.page.clear();
+    file.page.Clear();
   }
 }
 
@@ -63,13 +64,12 @@ void FileWorker::Transform(PreparedFile& file, const std::string& schema) {
   if (schema.empty()) throw rtl::Exception(msg::SNoSchema);
   if (settings_.addLink) SetStylesheetLink(*document_, schema);
   xmlsvc::XslProcessor& processor = Stylesheet(file.stylesheetPath);
-  rtl::TMemoryStream page;
+  file.page = rtl::BlockStream(pagePool_);
   processor.Reset();
   if (settings_.pages) settings_.pages->Pass(processor, file.outputName);
   processor.SetInput(*document_);
-  processor.SetOutput(page);
+  processor.SetOutput(file.page);
   processor.Transform();
-  file.page = page.TakeData();
 }
 
 xmlsvc::XslProcessor& FileWorker::Stylesheet(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/RunPages.h"
+#include "rtl/BlockStream.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace engine {
@@ -38,13 +39,15 @@ struct PreparedFile {
   std::string outputName;      // empty when no page is made
   std::string stylesheetPath;  // resolved; empty when there is no stylesheet
   std::exception_ptr transformFailure;
-  std::string page;
+  rtl::BlockStream page;
 };
 
 // Owned by one worker thread: its XML objects live and die on that thread.
 class FileWorker {
  public:
-  explicit FileWorker(const RunSettings& settings);
+  // Pages are made in blocks of `pages`, which must outlive what the worker
+  // prepares.
+  FileWorker(const RunSettings& settings, rtl::BlockPool& pages);
   ~FileWorker();
   FileWorker(const FileWorker&) = delete;
   FileWorker& operator=(const FileWorker&) = delete;
@@ -59,6 +62,7 @@ class FileWorker {
   xmlsvc::XslProcessor& Stylesheet(const std::string& path);
 
   const RunSettings& settings_;
+  rtl::BlockPool& pagePool_;
   std::unique_ptr<xmlsvc::XmlDocument> document_;
   std::string loadedPath_;
   std::unique_ptr<xmlsvc::XmlDocument> stylesheetDoc_;

@@ -31,7 +31,7 @@ void ParallelRun::StopWorkers() {
 }
 
 void ParallelRun::WorkerLoop() {
-  FileWorker worker(settings_);
+  FileWorker worker(settings_, pagePool_);
   for (;;) {
     std::shared_ptr<Slot> slot;
     {
@@ -75,7 +75,7 @@ bool ParallelRun::Finish(const std::function<bool()>& keepGoing) {
 }
 
 std::size_t ParallelRun::ResultBytes(const PreparedFile& file) {
-  return file.page.size() + file.sourceText.size();
+  return file.page.Size() + file.sourceText.size();
 }
 
 bool ParallelRun::WindowFull() {

@@ -67,6 +67,10 @@ class ParallelRun {
   const std::size_t maxInFlight_;
   bool ended_ = false;  // a commit returned false; walking thread only
 
+  // Finished pages wait for their commit in blocks of this pool, apart
+  // from the memory that the workers allocate and free file after file.
+  // Declared before the slots, which give their blocks back to it.
+  rtl::BlockPool pagePool_;
   std::mutex mutex_;
   std::condition_variable workAvailable_;
   std::condition_variable workDone_;
