@@ -1,5 +1,7 @@
 #include "engine/OutputGuard.h"
 
+#include <stdexcept>
+
 #include "rtl/Exceptions.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
@@ -9,6 +11,8 @@ namespace engine {
 void OutputGuard::BeginRun() {
   sources_.clear();
   counted_.clear();
+  countedMade_ = false;
+  uncounted_.clear();
   sourceIds_.clear();
   sourceIdsRead_ = false;
   written_.clear();
@@ -16,8 +20,20 @@ void OutputGuard::BeginRun() {
 }
 
 void OutputGuard::AddSource(const std::string& path) {
+  // Growing the list may move the names that the views point into.
+  if (!written_.empty()) throw std::logic_error("a source added after a page was written");
+  counted_.clear();
+  countedMade_ = false;
   sources_.push_back(path);
-  counted_.insert(path);
+}
+
+bool OutputGuard::Counted(const std::string& path) {
+  if (!countedMade_) {
+    counted_.reserve(sources_.size());
+    for (const std::string& source : sources_) counted_.insert(source);
+    countedMade_ = true;
+  }
+  return counted_.contains(path);
 }
 
 void OutputGuard::AddStylesheet(const std::string& path) {
@@ -35,7 +51,7 @@ void OutputGuard::Check(const std::string& output, const std::string& source) {
     throw rtl::Exception(rtl::Format(msg::SOutputIsSchema, {output}));
   }
   if (auto earlier = written_.find(*id); earlier != written_.end()) {
-    throw rtl::Exception(rtl::Format(msg::SOutputWritten, {output, earlier->second}));
+    throw rtl::Exception(rtl::Format(msg::SOutputWritten, {output, std::string(earlier->second)}));
   }
   if (!sourceIdsRead_) {
     for (const std::string& path : sources_) {
@@ -49,7 +65,13 @@ void OutputGuard::Check(const std::string& output, const std::string& source) {
 }
 
 void OutputGuard::Written(const rtl::FileId& id, const std::string& source) {
-  written_.emplace(id, source);
+  std::string_view name;
+  if (Counted(source)) {
+    name = *counted_.find(source);
+  } else {
+    name = uncounted_.emplace_back(source);
+  }
+  written_.emplace(id, name);
 }
 
 bool OutputGuard::FirstWriteIn(const std::string& folder) {

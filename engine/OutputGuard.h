@@ -3,7 +3,9 @@
 // Owned by the converter's thread.
 #pragma once
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,13 +20,14 @@ class OutputGuard {
   // stay protected for the converter's lifetime, as its cache does.
   void BeginRun();
 
-  // A source that the counting pass found.
+  // A source that the counting pass found; only before the run's first
+  // page is written (throws std::logic_error after it).
   void AddSource(const std::string& path);
   const std::vector<std::string>& Sources() const { return sources_; }
   // True for a name that the counting pass found. The converting walk takes
   // no other: a file that the write-back replaced has a new identity there,
   // and would otherwise be met a second time under another name.
-  bool Counted(const std::string& path) const { return counted_.contains(path); }
+  bool Counted(const std::string& path);
   // A stylesheet that a file of the run names (resolved; empty for none).
   // Its identity is read once per path.
   void AddStylesheet(const std::string& path);
@@ -40,14 +43,21 @@ class OutputGuard {
   bool FirstWriteIn(const std::string& folder);
 
  private:
+  // The sources' names, each kept once: a run keeps them for every file it
+  // meets.
   std::vector<std::string> sources_;
-  std::unordered_set<std::string> counted_;
+  // Views of sources_, made once the counting pass has ended.
+  std::unordered_set<std::string_view> counted_;
+  bool countedMade_ = false;
   // Identities of sources_, read on the first Check that needs them.
   std::unordered_set<rtl::FileId, rtl::FileIdHash> sourceIds_;
   bool sourceIdsRead_ = false;
   std::unordered_set<std::string> stylesheetPaths_;
   std::unordered_set<rtl::FileId, rtl::FileIdHash> stylesheetIds_;
-  std::unordered_map<rtl::FileId, std::string, rtl::FileIdHash> written_;
+  // The source of each page written, a view of sources_ or else of
+  // uncounted_ (a file converted outside the batch run).
+  std::unordered_map<rtl::FileId, std::string_view, rtl::FileIdHash> written_;
+  std::deque<std::string> uncounted_;
   std::unordered_set<std::string> foldersWritten_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "engine/OutputNaming.h"
 #include "rtl/Paths.h"
@@ -64,7 +64,6 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
                      const std::string& extension, const std::string& outputDir) {
   list_.clear();
   root_.clear();
-  paths_.clear();
   lineStarts_.clear();
   byName_.clear();
   suffix_ = LowerAscii("." + extension);
@@ -75,17 +74,19 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
     if (start.size() > 1 && rtl::IsPathDelimiter(start.back())) start.pop_back();
     root_ = rtl::IncludeTrailingDelimiter(start);
   }
-  std::unordered_set<std::string> seen;
   for (const std::string& source : sources) {
-    std::string page = PagePath(MakeOutputFileName(source, extension, outputDir));
-    if (!seen.insert(page).second) continue;  // a second page of that name is refused
+    const std::string page = PagePath(MakeOutputFileName(source, extension, outputDir));
+    const std::string_view folder = FolderOf(page);
+    std::vector<std::uint32_t>& sameName = byName_[LowerAscii(std::string_view(page).substr(folder.size()))];
+    // A second page of that name is refused.
+    if (std::any_of(sameName.begin(), sameName.end(),
+                    [&](std::uint32_t index) { return Path(index) == page; })) {
+      continue;
+    }
     if (!list_.empty()) list_ += '\n';
     lineStarts_.push_back(list_.size());
     list_ += page;
-    const std::string_view folder = FolderOf(page);
-    byName_[LowerAscii(std::string_view(page).substr(folder.size()))].push_back(
-        static_cast<std::uint32_t>(paths_.size()));
-    paths_.push_back(std::move(page));
+    sameName.push_back(static_cast<std::uint32_t>(lineStarts_.size() - 1));
   }
 }
 
@@ -106,32 +107,37 @@ std::string RunPages::PageOf(std::string_view unit, std::string_view fromPage) c
   const auto found = byName_.find(LowerAscii(unit) + suffix_);
   if (found == byName_.end()) return {};
   const std::string_view folder = FolderOf(fromPage);
-  const std::string* atRoot = nullptr;
+  std::optional<std::string_view> atRoot;
   for (std::uint32_t index : found->second) {
-    const std::string& path = paths_[index];
+    const std::string_view path = Path(index);
     const std::string_view pathFolder = FolderOf(path);
-    if (pathFolder == folder) return path;
-    if (pathFolder.empty() && !atRoot) atRoot = &path;
+    if (pathFolder == folder) return std::string(path);
+    if (pathFolder.empty() && !atRoot) atRoot = path;
   }
-  return atRoot ? *atRoot : paths_[found->second.front()];
+  return std::string(atRoot ? *atRoot : Path(found->second.front()));
 }
 
 std::string RunPages::PagesNear(std::string_view page, std::size_t count) const {
-  if (paths_.size() <= count) return list_;
+  if (PageCount() <= count) return list_;
   if (count == 0) return {};
   std::size_t at = 0;
   const std::string_view folder = FolderOf(page);
   const auto found = byName_.find(LowerAscii(page.substr(folder.size())));
   if (found != byName_.end()) {
     for (std::uint32_t index : found->second) {
-      if (paths_[index] == page) at = index;
+      if (Path(index) == page) at = index;
     }
   }
   // As many before the page as after it, all of them after it at the start.
-  const std::size_t first = std::min(at - std::min(at, count / 2), paths_.size() - count);
+  const std::size_t first = std::min(at - std::min(at, count / 2), PageCount() - count);
   const std::size_t last = first + count - 1;
   const std::size_t begin = lineStarts_[first];
-  return list_.substr(begin, lineStarts_[last] + paths_[last].size() - begin);
+  return list_.substr(begin, lineStarts_[last] + Path(last).size() - begin);
+}
+
+std::string_view RunPages::Path(std::size_t index) const {
+  const std::size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : list_.size();
+  return std::string_view(list_).substr(lineStarts_[index], end - lineStarts_[index]);
 }
 
 void RunPages::Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const {

@@ -45,7 +45,7 @@ class RunPages {
   // longer, so that a page can carry its neighbours without the cost of
   // a huge run's whole list.
   std::string PagesNear(std::string_view page, std::size_t count) const;
-  std::size_t PageCount() const { return paths_.size(); }
+  std::size_t PageCount() const { return lineStarts_.size(); }
   // Hands the parameters and the function to `processor` for the page
   // `outputName`.
   void Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const;
@@ -54,9 +54,12 @@ class RunPages {
   std::string list_;
   std::string root_;  // with its separator; empty when pages go to an output folder
   std::string suffix_;  // "." and the extension, in lower case
-  // The listed pages by their file name in lower case.
-  std::vector<std::string> paths_;
+  // The listed page `index`, a line of list_: a run keeps no other copy
+  // of its pages' paths.
+  std::string_view Path(std::size_t index) const;
+
   std::vector<std::size_t> lineStarts_;  // of each listed page in list_
+  // The listed pages by their file name in lower case.
   std::unordered_map<std::string, std::vector<std::uint32_t>> byName_;
 };
 

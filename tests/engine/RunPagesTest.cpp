@@ -84,4 +84,16 @@ TEST(RunPages, PagesNearAPage) {
   EXPECT_EQ(pages.PageCount(), 10u);
 }
 
+// Two sources that make one page (an output folder takes no sub-folders)
+// give one line; names that differ in case are different pages.
+TEST(RunPages, EachPageIsListedOnce) {
+  engine::RunPages pages;
+  pages.Build({Source("a/There.xml"), Source("b/There.xml"), Source("Here.xml"), Source("c/There.xml"),
+               Source("there.xml")},
+              "run", "html", "out");
+  EXPECT_EQ(pages.PagesNear("Here.html", 10), "There.html\nHere.html\nthere.html");
+  EXPECT_EQ(pages.PageCount(), 3u);
+  EXPECT_EQ(pages.PageOf("THERE", "Here.html"), "There.html");
+}
+
 }  // namespace
