@@ -77,7 +77,8 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
   for (const std::string& source : sources) {
     const std::string page = PagePath(MakeOutputFileName(source, extension, outputDir));
     const std::string_view folder = FolderOf(page);
-    std::vector<std::uint32_t>& sameName = byName_[LowerAscii(std::string_view(page).substr(folder.size()))];
+    std::vector<std::uint32_t>& sameName =
+        byName_[LowerAscii(std::string_view(page).substr(folder.size()))];
     // A second page of that name is refused.
     if (std::any_of(sameName.begin(), sameName.end(),
                     [&](std::uint32_t index) { return Path(index) == page; })) {
@@ -136,7 +137,8 @@ std::string RunPages::PagesNear(std::string_view page, std::size_t count) const 
 }
 
 std::string_view RunPages::Path(std::size_t index) const {
-  const std::size_t end = index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : list_.size();
+  const std::size_t end =
+      index + 1 < lineStarts_.size() ? lineStarts_[index + 1] - 1 : list_.size();
   return std::string_view(list_).substr(lineStarts_[index], end - lineStarts_[index]);
 }
 

@@ -7,7 +7,8 @@
 
 namespace rtl {
 
-BlockPool::BlockPool(std::size_t blocksPerSlab) : blocksPerSlab_(std::max<std::size_t>(1, blocksPerSlab)) {}
+BlockPool::BlockPool(std::size_t blocksPerSlab)
+    : blocksPerSlab_(std::max<std::size_t>(1, blocksPerSlab)) {}
 
 char* BlockPool::Take() {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -88,8 +88,8 @@ TEST(RunPages, PagesNearAPage) {
 // give one line; names that differ in case are different pages.
 TEST(RunPages, EachPageIsListedOnce) {
   engine::RunPages pages;
-  pages.Build({Source("a/There.xml"), Source("b/There.xml"), Source("Here.xml"), Source("c/There.xml"),
-               Source("there.xml")},
+  pages.Build({Source("a/There.xml"), Source("b/There.xml"), Source("Here.xml"),
+               Source("c/There.xml"), Source("there.xml")},
               "run", "html", "out");
   EXPECT_EQ(pages.PagesNear("Here.html", 10), "There.html\nHere.html\nthere.html");
   EXPECT_EQ(pages.PageCount(), 3u);

@@ -104,7 +104,8 @@ TEST(BlockStream, StreamsFilledOnSeveralThreadsShareOnePool) {
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(pool.BlocksInUse(), 4u * 25u * 2u);
   for (auto& streams : made) {
-    for (std::size_t i = 1; i < streams.size(); i += 2) EXPECT_EQ(ReadAll(streams[i], kBlock), text);
+    for (std::size_t i = 1; i < streams.size(); i += 2)
+      EXPECT_EQ(ReadAll(streams[i], kBlock), text);
   }
   made.clear();
   EXPECT_EQ(pool.BlocksInUse(), 0u);
