@@ -38,6 +38,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f >/dev/null 2>&1
 fi
 
+# One Wine server, kept up until the end, for both runs: a client that
+# starts while the previous run's server is shutting down loses its
+# connection ("wine client error: recvmsg") and fails the run.
+server="$(dirname "$wine")/wineserver"
+[ -x "$server" ] || server=wineserver
+# One left by wineboot is waited for first, as it shuts down by itself.
+"$server" -w
+"$server" -p
+
 # Every test in one process (the end-to-end tests start veltrane.exe from
 # it), with one worker; then the conversion suites again with four, which
 # must give the same bytes.
@@ -51,8 +60,6 @@ VELTRANE_JOBS=1 "$wine" "$tests" --gtest_shuffle --gtest_brief=1 "${@:2}" || sta
 VELTRANE_JOBS=4 "$wine" "$tests" --gtest_brief=1 \
   --gtest_filter='Conversion*:CorpusConversion*:DataSafety*:MsxslConversion*:WindowsConversion*' ||
   status=$?
-# Ends this prefix's Wine server, which would otherwise linger a while.
-server="$(dirname "$wine")/wineserver"
-[ -x "$server" ] || server=wineserver
+# Ends this prefix's Wine server.
 "$server" -k 2>/dev/null || true
 exit $status
