@@ -27,13 +27,17 @@ void OutputGuard::AddSource(const std::string& path) {
   sources_.push_back(path);
 }
 
-bool OutputGuard::Counted(const std::string& path) {
+const std::unordered_set<std::string_view>& OutputGuard::CountedNames() {
   if (!countedMade_) {
     counted_.reserve(sources_.size());
     for (const std::string& source : sources_) counted_.insert(source);
     countedMade_ = true;
   }
-  return counted_.contains(path);
+  return counted_;
+}
+
+bool OutputGuard::Counted(const std::string& path) {
+  return CountedNames().contains(path);
 }
 
 void OutputGuard::AddStylesheet(const std::string& path) {
@@ -65,13 +69,8 @@ void OutputGuard::Check(const std::string& output, const std::string& source) {
 }
 
 void OutputGuard::Written(const rtl::FileId& id, const std::string& source) {
-  std::string_view name;
-  if (Counted(source)) {
-    name = *counted_.find(source);
-  } else {
-    name = uncounted_.emplace_back(source);
-  }
-  written_.emplace(id, name);
+  const auto counted = CountedNames().find(source);
+  written_.emplace(id, counted != counted_.end() ? *counted : uncounted_.emplace_back(source));
 }
 
 bool OutputGuard::FirstWriteIn(const std::string& folder) {

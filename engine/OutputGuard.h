@@ -46,7 +46,8 @@ class OutputGuard {
   // The sources' names, each kept once: a run keeps them for every file it
   // meets.
   std::vector<std::string> sources_;
-  // Views of sources_, made once the counting pass has ended.
+  // Views of sources_, made on first use once the counting pass has ended.
+  const std::unordered_set<std::string_view>& CountedNames();
   std::unordered_set<std::string_view> counted_;
   bool countedMade_ = false;
   // Identities of sources_, read on the first Check that needs them.
