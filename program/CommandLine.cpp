@@ -4,6 +4,7 @@
 #include "rtl/FileSystem.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/SafeFiles.h"
 
 namespace program {
 
@@ -49,6 +50,9 @@ ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options) {
       case kKeyBatch:
         options.BatchMode = true;
         break;
+      case kKeyStrict:
+        options.StrictMode = true;
+        break;
     }
   }
   return ParseOutcome::Run;
@@ -59,7 +63,7 @@ void ValidateOptions(const TOptions& options) {
   if (!options.OutputFolder.empty() && !rtl::DirectoryExists(options.OutputFolder)) {
     throw rtl::Exception(rtl::Format(msg::SNoFolder, {options.OutputFolder}));
   }
-  if (!options.SchemaFile.empty() && !rtl::FileExists(options.SchemaFile)) {
+  if (!options.SchemaFile.empty() && !rtl::IsRegularFile(options.SchemaFile)) {
     throw rtl::Exception(rtl::Format(msg::SNoFile, {options.SchemaFile}));
   }
 }

@@ -14,6 +14,8 @@ struct TOptions {
   std::string OutputExt;
   bool AddLinkFlag = false;
   bool BatchMode = false;
+  // Exit code 2 when any file failed.
+  bool StrictMode = false;
 };
 
 enum class ParseOutcome { Run, Help };
@@ -25,7 +27,9 @@ enum class ParseOutcome { Run, Help };
 ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options);
 
 // Checks the source, the output folder and the stylesheet file, in this
-// order; throws rtl::Exception at the first that fails.
+// order; throws rtl::Exception at the first that fails. A stylesheet that is
+// no regular file (a device, a FIFO, a folder) counts as missing, as it does
+// everywhere else in a run.
 void ValidateOptions(const TOptions& options);
 
 }  // namespace program

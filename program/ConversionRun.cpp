@@ -71,7 +71,7 @@ int TRunObjects::Run(const TOptions& options) {
   if (int signal = rtl::InterruptSignal()) return 128 + signal;
   rtl::WriteConsoleLine(rtl::Format(
       msg::SSummary, {generator.FileCount(), generator.SuccessCount(), generator.ErrorCount()}));
-  return 0;
+  return options.StrictMode && generator.ErrorCount() > 0 ? 2 : 0;
 }
 
 }  // namespace program

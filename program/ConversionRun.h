@@ -18,8 +18,8 @@ class TRunObjects {
   TRunObjects& operator=(const TRunObjects&) = delete;
 
   // Converts what the options name and writes the summary line. Returns
-  // the exit code: 0, or 128 + the signal that interrupted the run (which
-  // then ends without a summary).
+  // the exit code: 0, or 2 in strict mode when any file failed, or 128 + the
+  // signal that interrupted the run (which then ends without a summary).
   int Run(const TOptions& options);
 
  private:

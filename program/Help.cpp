@@ -6,11 +6,25 @@
 
 namespace program {
 
+namespace {
+
+void WriteKeyLines(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    rtl::WriteConsoleLine(std::string("/") + Keys[i].Letter + " - " + Keys[i].Description);
+  }
+}
+
+}  // namespace
+
 void WriteHelpText() {
   rtl::WriteConsoleLine(msg::SHelpIntro);
-  for (const TKey& key : Keys) {
-    rtl::WriteConsoleLine(std::string("/") + key.Letter + " - " + key.Description);
-  }
+  WriteKeyLines(kHelpScreenKeyCount);
+}
+
+void WriteFullHelpText() {
+  rtl::WriteConsoleLine(msg::SHelpIntro);
+  WriteKeyLines(Keys.size());
+  rtl::WriteConsoleLine(msg::SHelpDetails);
 }
 
 void ShowHelp() {

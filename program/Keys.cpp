@@ -15,6 +15,7 @@ std::array<TKey, kKeyCount> Keys = {{
     {'e', {}},
     {'l', {}},
     {'b', {}},
+    {'s', {}},
 }};
 
 void AttachKeyDescriptions() {
@@ -24,6 +25,7 @@ void AttachKeyDescriptions() {
   Keys[kKeyExtension].Description = msg::SKeyExtension;
   Keys[kKeyAddLink].Description = msg::SKeyAddLink;
   Keys[kKeyBatch].Description = msg::SKeyBatch;
+  Keys[kKeyStrict].Description = msg::SKeyStrict;
 }
 
 int FindKey(const Arguments& args, int index) {

@@ -20,10 +20,14 @@ enum KeyIndex : int {
   kKeyOutput,
   kKeyExtension,
   kKeyAddLink,
-  kKeyBatch
+  kKeyBatch,
+  kKeyStrict
 };
 
-inline constexpr std::size_t kKeyCount = 6;
+inline constexpr std::size_t kKeyCount = 7;
+// The /h screen lists the first six keys and no more, so that it stays as it
+// has always been; --help lists them all.
+inline constexpr std::size_t kHelpScreenKeyCount = 6;
 extern std::array<TKey, kKeyCount> Keys;
 
 // Fills in the key descriptions from the message catalogue.

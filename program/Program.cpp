@@ -33,7 +33,7 @@ void WriteVersion() {
 std::optional<int> AnswerStandardRequest(const Arguments& args) {
   if (args.size() != 1) return std::nullopt;
   if (args[0] == "--help") {
-    WriteHelpText();
+    WriteFullHelpText();
     return 0;
   }
   if (args[0] == "--version") {

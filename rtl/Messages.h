@@ -50,6 +50,26 @@ inline constexpr auto SKeyAddLink =
 inline constexpr auto SKeyBatch = Translatable(
     "запуск из коммандного файла. При выполнении\n"
     "не показывается подробная информация об обработанных файлах.");
+// Keys added later: --help lists them, the /h screen does not.
+inline constexpr auto SKeyStrict = Translatable(
+    "строгий режим: код завершения 2, если хотя бы один файл\n"
+    "обработать не удалось.");
+// What --help adds after the list of keys.
+inline constexpr auto SHelpDetails = Translatable(
+    "\n"
+    "Ключ /l действует только вместе с /t. Папка /o должна существовать.\n"
+    "Относительный путь /t ищется от папки каждого исходного файла.\n"
+    "С /e . страницы не пишутся и преобразование не выполняется:\n"
+    "проверяется только, что файлы читаются как xml.\n"
+    "\n"
+    "--help - эта справка, без ожидания enter\n"
+    "--version - версии программы, libxml2 и libxslt\n"
+    "\n"
+    "Код завершения: 0 - запуск выполнен (ошибки отдельных файлов\n"
+    "считает итоговая строка); 1 - запуск невозможен (неверная\n"
+    "командная строка, нет папки, схемы или исходного пути); 2 - с /s\n"
+    "хотя бы один файл не обработан; 130 (143) - прервано Ctrl-C (SIGTERM).\n"
+    "Сообщения на английском: LANGUAGE=en. Подробнее: man veltrane.");
 
 // Conversion run.
 inline constexpr char SSourceHeader[] = "Source:";

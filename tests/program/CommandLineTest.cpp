@@ -7,6 +7,7 @@
 #include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
+#include "xmlsvc/SpecialFiles.h"
 
 using testsupport::RunOptions;
 using testsupport::RunVeltrane;
@@ -118,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"a.xml", "/t", "folder"},
                        "Exception",
                        "Отсутствует файл folder"},
+        // A device is no file, whatever it reads as.
+        BadCommandLine{"StylesheetNamingADevice",
+                       {"a.xml", "/t", testsupport::kPlatform.windows ? "NUL" : "/dev/null"},
+                       "Exception",
+                       std::string("Отсутствует файл ") +
+                           (testsupport::kPlatform.windows ? "NUL" : "/dev/null")},
+        BadCommandLine{"StrictKeyTakesNoValue",
+                       {"a.xml", "/s", "b.xml"},
+                       "Exception",
+                       "Неизвестный параметр b.xml"},
         BadCommandLine{"NonAsciiArgument",
                        {"a.xml", "Документы"},
                        "Exception",
@@ -130,6 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{
             "InvalidMask", {"folder/[abc"}, "EMaskException", "'[abc' is an invalid mask at (5)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A FIFO reads as nothing, or waits for a writer: the start-up check takes
+// it for a missing stylesheet, as the run would, before anything is read.
+TEST(FrontEnd, StylesheetThatIsAFifoIsMissing) {
+  if (!testsupport::kPlatform.posixFileModes) GTEST_SKIP() << testsupport::kNeedsPosixFileModes;
+  TempDir dir;
+  dir.Write("src/a.xml", "<unit/>");
+  ASSERT_TRUE(xmlsvctest::MakeFifo(dir / "pipe.xsl"));
+  RunOptions options;
+  options.workDir = dir.path();
+  auto result = RunVeltrane({"src/*.xml", "/t", "pipe.xsl", "/s"}, options);
+  EXPECT_EQ(result.out, testsupport::Console(Fatal("Exception", "Отсутствует файл pipe.xsl")));
+  EXPECT_EQ(result.exitCode, 1);
+}
 
 struct CommandLineForm {
   const char* name;

@@ -18,6 +18,7 @@ TEST(Keys, FindKeyRecognisesSlashAndOneLetterInAnyCase) {
   const Case cases[] = {
       {"/h", 0},  {"/H", 0},     {"/t", 1}, {"/T", 1}, {"/o", 2}, {"/O", 2},
       {"/e", 3},  {"/E", 3},     {"/l", 4}, {"/L", 4}, {"/b", 5}, {"/B", 5},
+      {"/s", 6},  {"/S", 6},
       {"-h", -1}, {"/help", -1}, {"h", -1}, {"/", -1}, {"", -1},  {"\\h", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(FindKey({c.arg}, 1), c.expected) << c.arg;
@@ -28,7 +29,7 @@ TEST(Keys, FindKeyRecognisesSlashAndOneLetterInAnyCase) {
 TEST(Keys, FindKeyRejectsUnknownLetterNamingItAsTyped) {
   // A key is two characters, however many bytes the second one takes; only
   // the Latin letters fold, so a Cyrillic letter names no key.
-  for (const std::string arg : {"/x", "/X", "//", "/1", "/я", "/Р", "/€", "/\xFF"}) {
+  for (const std::string arg : {"/x", "/X", "/u", "//", "/1", "/я", "/Р", "/€", "/\xFF"}) {
     try {
       FindKey({arg}, 1);
       ADD_FAILURE() << arg;

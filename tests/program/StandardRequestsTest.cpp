@@ -31,7 +31,9 @@ bool IsDottedVersion(const std::string& text) {
 }
 
 // Input stays on an open terminal into which nothing is typed, so a program
-// that waited for Enter would never end.
+// that waited for Enter would never end. --help starts as the /h screen
+// does, then lists the keys that /h leaves out and what the keys alone do
+// not tell.
 TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
   if (testsupport::kPlatform.windows) GTEST_SKIP() << testsupport::kNeedsTerminal;
   auto help = RunVeltraneInTerminal({"--help"});
@@ -43,7 +45,33 @@ TEST(StandardRequests, HelpShowsTheHelpScreenWithoutWaiting) {
   const std::string prompt = "\nНажмите enter для продолжения работы\n";
   ASSERT_GT(screen.out.size(), prompt.size());
   ASSERT_EQ(screen.out.substr(screen.out.size() - prompt.size()), prompt);
-  EXPECT_EQ(help.out, screen.out.substr(0, screen.out.size() - prompt.size()));
+  const std::string keysOfH = screen.out.substr(0, screen.out.size() - prompt.size());
+  ASSERT_EQ(help.out.substr(0, keysOfH.size()), keysOfH);
+  const std::string rest = help.out.substr(keysOfH.size());
+  EXPECT_EQ(rest.rfind("/s - строгий режим: код завершения 2", 0), 0u) << rest;
+  EXPECT_EQ(keysOfH.find("/s -"), std::string::npos);
+  for (const char* told :
+       {"/l действует только вместе с /t", "Папка /o должна существовать", "--help - ",
+        "--version - ", "Код завершения: 0", "1 - запуск невозможен", "130 (143)",
+        "LANGUAGE=en"}) {
+    EXPECT_NE(rest.find(told), std::string::npos) << told;
+  }
+}
+
+// Every key and every line of --help reaches English readers translated.
+TEST(StandardRequests, HelpInEnglishDescribesEveryKey) {
+  testsupport::RunOptions options;
+  options.env = {"LANGUAGE=en", "LC_ALL=C.UTF-8"};
+  auto help = RunVeltrane({"--help"}, options);
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* line : {"/h - show this help", "/t - the stylesheet", "/o - folder",
+                           "/e - extension", "/l - add a link", "/b - run from a batch file",
+                           "/s - strict mode: exit code 2", "/l works only together with /t",
+                           "The /o folder must exist", "2 - with /s"}) {
+    EXPECT_NE(help.out.find(line), std::string::npos) << line;
+  }
+  // Only ASCII: nothing was left untranslated.
+  for (unsigned char c : help.out) ASSERT_LT(c, 0x80) << help.out;
 }
 
 TEST(StandardRequests, VersionNamesTheProgramAndTheLibrariesItRunsOn) {
