@@ -1839,7 +1839,7 @@ a.unit{font:600 14px ui-monospace,"DejaVu Sans Mono",Consolas,monospace}
 .empty{color:var(--muted);font-style:italic}
 footer{margin-top:40px;padding-top:10px;padding-bottom:30px;border-top:1px solid var(--line);font-size:12px;color:var(--muted)}
 @media (min-width:1000px){
-body{display:grid;grid-template-columns:300px minmax(0,1fr);grid-template-areas:"side head" "side main" "side foot";align-items:start}
+body{display:grid;grid-template-columns:300px minmax(0,1fr);grid-template-rows:auto auto 1fr;grid-template-areas:"side head" "side main" "side foot";align-items:start}
 header{grid-area:head}main{grid-area:main}footer{grid-area:foot}
 .side{grid-area:side;grid-row:1/4;position:sticky;top:0;height:100vh;overflow:auto;border-right:1px solid var(--line);padding-top:20px}
 }

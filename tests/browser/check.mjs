@@ -1,7 +1,8 @@
 // Opens every page of one or more converted sites in headless Chromium and
 // checks what a reader meets: no script errors, every link lands on a page
 // and an anchor that exist, nothing wider than a 390 px phone screen, and a
-// filter box that hides members whose names do not match.
+// filter box that hides members whose names do not match, and no blank band
+// between the header, the contents and the footer at either width.
 //
 //   node check.mjs [--shots DIR] [--shot NAME]... [--unwritten FILE]...
 //                  [--links-only SITE]... SITE...
@@ -54,6 +55,30 @@ function check(ok, what) {
   else { ++failed; console.log("FAIL " + what); }
 }
 
+// The blank space under the header, down to the nearest part of the page
+// below it in the same column, and above the footer, up to the nearest part
+// above it in the same column (the footer's own top margin is 40 px); null
+// on a page without a header and a footer.
+const BANDS = () => {
+  const head = document.querySelector("body > header"), foot = document.querySelector("body > footer");
+  if (!head || !foot) return null;
+  const h = head.getBoundingClientRect(), f = foot.getBoundingClientRect();
+  const others = Array.from(document.body.children)
+    .filter((e) => e !== head && e !== foot && e.getClientRects().length > 0)
+    .map((e) => e.getBoundingClientRect());
+  const sameColumn = (r, of) => r.left < of.right && r.right > of.left;
+  const below = others.filter((r) => sameColumn(r, h) && r.top >= h.bottom - 1).map((r) => r.top - h.bottom);
+  const above = others.filter((r) => sameColumn(r, f) && r.bottom <= f.top + 1).map((r) => f.top - r.bottom);
+  if (!below.length || !above.length) return null;
+  return { above: Math.round(Math.min(...below)), below: Math.round(Math.min(...above)) };
+};
+const MOST_BAND = 48;
+function checkBands(file, bands, width) {
+  check(!bands || (bands.above <= MOST_BAND && bands.below <= MOST_BAND),
+        `${file}: at ${width} px blank bands of ${bands?.above} px under the header and ` +
+        `${bands?.below} px above the footer`);
+}
+
 const DESKTOP = { width: 1280, height: 900 };
 const PHONE = { width: 390, height: 844 };
 
@@ -89,6 +114,7 @@ try {
       total: document.querySelector("#run")?.getAttribute("data-total"),
       summary: document.querySelector("#run summary")?.textContent,
     }));
+    if (full.includes(file)) checkBands(file, await page.evaluate(BANDS), DESKTOP.width);
     check(errors.length === 0, `${file}: script errors: ${errors.join(" | ")}`);
     // A run beyond the navigation's limit says how many units it has.
     check(!seen.total || seen.summary === `Units (${seen.units} of ${seen.total}, those around this one)`,
@@ -125,6 +151,7 @@ try {
         .slice(0, 3).map((e) => e.tagName + (e.id ? "#" + e.id : "") + (e.className ? "." + e.className : "")),
     }));
     check(width.doc <= width.win, `${file}: ${width.doc} px wide at ${width.win} px (${width.widest.join(", ")})`);
+    checkBands(file, await page.evaluate(BANDS), PHONE.width);
   }
 
   // The filter box: typing the name of one member hides a member whose
