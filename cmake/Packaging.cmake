@@ -40,6 +40,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md
               ${PROJECT_SOURCE_DIR}/doc/copyright
               ${VELTRANE_DOC_BUILD_DIR}/changelog.gz
         DESTINATION ${VELTRANE_DOCDIR})
+# The stylesheet writer's reference, which the README points to.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/README.md DESTINATION ${VELTRANE_DOCDIR}/examples)
 
 # The hardening that Debian's own packages get from dpkg-buildflags: checked
 # libc calls where the compiler knows the buffer sizes (this needs an

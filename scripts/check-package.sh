@@ -72,7 +72,7 @@ echo "== Install into a temporary prefix"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/veltrane share/man/man1/veltrane.1.gz share/veltrane/xmldoc.xsl \
-         share/doc/veltrane/README.md share/doc/veltrane/copyright \
+         share/doc/veltrane/README.md share/doc/veltrane/examples/README.md share/doc/veltrane/copyright \
          share/doc/veltrane/changelog.gz share/locale/en/LC_MESSAGES/veltrane.mo; do
   [ -f "$prefix/$f" ] || fail "cmake --install did not install $f"
 done
@@ -93,7 +93,8 @@ chmod 644 "$deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends Installed-Size
 contents="$(dpkg-deb --contents "$deb")"
 for f in usr/bin/veltrane usr/share/man/man1/veltrane.1.gz usr/share/veltrane/xmldoc.xsl \
-         usr/share/locale/en/LC_MESSAGES/veltrane.mo; do
+         usr/share/locale/en/LC_MESSAGES/veltrane.mo usr/share/doc/veltrane/README.md \
+         usr/share/doc/veltrane/examples/README.md; do
   grep -q " \./$f\$" <<<"$contents" || fail "the package lacks /$f"
 done
 
