@@ -1,96 +1,75 @@
 #include "engine/FileWorker.h"
 
+#include "engine/FileSteps.h"
 #include "engine/OutputNaming.h"
+#include "engine/RunSettings.h"
 #include "engine/SourceText.h"
-#include "engine/StylesheetLink.h"
-#include "rtl/Exceptions.h"
-#include "rtl/Format.h"
-#include "rtl/Messages.h"
-#include "rtl/SafeFiles.h"
-#include "rtl/Streams.h"
-#include "rtl/Text.h"
+#include "engine/StylesheetCache.h"
+#include "rtl/BlockStream.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace engine {
 
-FileWorker::FileWorker(const RunSettings& settings, rtl::BlockPool& pages)
-    : settings_(settings), pagePool_(pages) {}
+namespace {
+
+std::unique_ptr<xmlsvc::XmlDocument> NewDocument() {
+  auto document = xmlsvc::XmlDocument::Create();
+  document->SetAsync(false);
+  return document;
+}
+
+}  // namespace
+
+FileWorker::FileWorker(const RunSettings& settings, rtl::BlockPool& pagePool)
+    : settings_(settings),
+      pagePool_(&pagePool),
+      ownDocument_(NewDocument()),
+      ownStylesheets_(std::make_unique<StylesheetCache>()),
+      document_(*ownDocument_),
+      stylesheets_(*ownStylesheets_) {}
+
+FileWorker::FileWorker(const RunSettings& settings, xmlsvc::XmlDocument& document,
+                       StylesheetCache& stylesheets)
+    : settings_(settings), document_(document), stylesheets_(stylesheets) {}
 
 FileWorker::~FileWorker() = default;
 
-void FileWorker::Prepare(PreparedFile& file) noexcept {
+void FileWorker::Prepare(FileJob& job) noexcept {
   std::string loadedText;
   try {
-    Load(file, loadedText);
+    loadedText = LoadSourceFile(document_, job.fileName, job.href);
   } catch (...) {
-    file.loadFailure = std::current_exception();
+    job.loadFailure = std::current_exception();
     return;
   }
-  const std::string schema =
-      settings_.schemaOverride.empty() ? file.href : rtl::TrimBlanks(settings_.schemaOverride);
-  if (settings_.addLink && !settings_.schemaOverride.empty()) {
+  if (settings_.WritesLinks()) {
     try {
-      file.sourceText = LinkedSourceText(*document_, loadedText, schema);
-      file.rewriteSource = file.sourceText != loadedText;
+      job.sourceText = LinkedSourceText(document_, loadedText, settings_.schema);
+      job.rewriteSource = job.sourceText != loadedText;
     } catch (...) {
-      file.linkFailure = std::current_exception();
+      job.linkFailure = std::current_exception();
       return;
     }
   }
-  if (settings_.extension.empty()) return;
-  file.outputName = MakeOutputFileName(file.fileName, settings_.extension, settings_.outputDir);
+  if (!settings_.MakesPages()) return;
   try {
-    Transform(file, schema);
+    job.outputName = MakeOutputFileName(job.fileName, settings_.extension, settings_.outputDir);
+    const std::string& schema = settings_.SchemaFor(job.href);
+    if (!schema.empty()) job.stylesheetPath = ResolveSchemaPath(job.fileName, schema);
+    if (!pagePool_) return;
+    job.transformed = true;
+    job.page = rtl::BlockStream(*pagePool_);
+    MakePage(job, job.page);
   } catch (...) {
-    file.transformFailure = std::current_exception();
-    file.page.Clear();
+    job.transformed = true;
+    job.transformFailure = std::current_exception();
+    job.page.Clear();
   }
 }
 
-void FileWorker::Load(PreparedFile& file, std::string& loadedText) {
-  if (!document_) {
-    document_ = xmlsvc::XmlDocument::Create();
-    document_->SetAsync(false);
-  }
-  loadedText = ReadSourceText(file.fileName);
-  rtl::TMemoryStream text(std::move(loadedText));
-  document_->Load(text, file.fileName);
-  xmlsvc::XmlNode unusedNode;
-  FindStylesheetLink(*document_, file.href, unusedNode);
-  loadedText = text.TakeData();
-}
-
-void FileWorker::Transform(PreparedFile& file, const std::string& schema) {
-  if (!schema.empty()) file.stylesheetPath = ResolveSchemaPath(file.fileName, schema);
-  if (schema.empty()) throw rtl::Exception(msg::SNoSchema);
-  if (settings_.addLink) SetStylesheetLink(*document_, schema);
-  xmlsvc::XslProcessor& processor = Stylesheet(file.stylesheetPath);
-  file.page = rtl::BlockStream(pagePool_);
-  processor.Reset();
-  if (settings_.pages) settings_.pages->Pass(processor, file.outputName);
-  processor.SetInput(*document_);
-  processor.SetOutput(file.page);
-  processor.Transform();
-}
-
-xmlsvc::XslProcessor& FileWorker::Stylesheet(const std::string& path) {
-  if (processor_ && path == loadedPath_) return *processor_;
-  loadedPath_.clear();
-  processor_.reset();
-  template_.reset();
-  stylesheetDoc_.reset();
-  // Only a regular file is read: a device or FIFO would block the worker.
-  if (!rtl::IsRegularFile(path)) throw rtl::Exception(rtl::Format(msg::SSchemaNotFound, {path}));
-  stylesheetDoc_ = xmlsvc::XmlDocument::Create();
-  stylesheetDoc_->SetAsync(false);
-  {
-    rtl::TFileStream stream(path, rtl::FileMode::OpenRead);
-    stylesheetDoc_->Load(stream, path);
-  }
-  template_ = xmlsvc::XslTemplate::Create();
-  template_->SetStylesheet(stylesheetDoc_.get());
-  processor_ = template_->CreateProcessor();
-  loadedPath_ = path;
-  return *processor_;
+void FileWorker::MakePage(FileJob& job, rtl::TStream& out) {
+  TransformDocument(stylesheets_, document_, settings_.SchemaFor(job.href), job.stylesheetPath,
+                    settings_.addLink, settings_.pages, job.outputName, out);
 }
 
 }  // namespace engine

@@ -1,73 +1,54 @@
-// The part of converting one file that needs no order: reading, parsing,
-// finding the link, making the text of the link write-back, transforming.
-// Its results wait in a PreparedFile until the converter's thread commits
-// them, in walk order.
+// The converter's step for one file: reading, parsing, finding the link,
+// making the text of the link write-back and, when the page is made ahead,
+// transforming. Used by one thread at a time: a worker owns its own, and a
+// run on one thread uses the converter's, on the converter's document and
+// stylesheet cache.
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
 
-#include "engine/RunPages.h"
-#include "rtl/BlockStream.h"
-#include "xmlsvc/XmlServices.h"
+#include "engine/FileJob.h"
+
+namespace rtl {
+class BlockPool;
+class TStream;
+}  // namespace rtl
+namespace xmlsvc {
+class XmlDocument;
+}
 
 namespace engine {
 
-// The settings of a run that every file shares.
-struct RunSettings {
-  std::string schemaOverride;  // the run's stylesheet as given, untrimmed
-  std::string outputDir;
-  std::string extension;
-  bool addLink = false;
-  const RunPages* pages = nullptr;
-};
+struct RunSettings;
+class StylesheetCache;
 
-// What the worker made of one file. A failure is kept as it was raised and
-// raised again when the file is committed, at the point where the one-thread
-// run would have met it.
-struct PreparedFile {
-  std::string fileName;  // as the walk delivered it
-
-  std::exception_ptr loadFailure;  // reading or parsing
-  std::string href;                // the file's own link
-
-  std::exception_ptr linkFailure;  // making the write-back text
-  bool rewriteSource = false;
-  std::string sourceText;
-
-  std::string outputName;      // empty when no page is made
-  std::string stylesheetPath;  // resolved; empty when there is no stylesheet
-  std::exception_ptr transformFailure;
-  rtl::BlockStream page;
-};
-
-// Owned by one worker thread: its XML objects live and die on that thread.
-class FileWorker {
+class FileWorker final : public FileStep {
  public:
-  // Pages are made in blocks of `pages`, which must outlive what the worker
-  // prepares.
-  FileWorker(const RunSettings& settings, rtl::BlockPool& pages);
-  ~FileWorker();
+  // A worker of its own: pages are made ahead into blocks of `pagePool`,
+  // which must outlive the jobs.
+  FileWorker(const RunSettings& settings, rtl::BlockPool& pagePool);
+  // On borrowed objects: the page is left for the commit to make with
+  // MakePage, straight into the page file.
+  FileWorker(const RunSettings& settings, xmlsvc::XmlDocument& document,
+             StylesheetCache& stylesheets);
+  ~FileWorker() override;
   FileWorker(const FileWorker&) = delete;
   FileWorker& operator=(const FileWorker&) = delete;
 
-  // Fills `file` from its fileName; never throws.
-  void Prepare(PreparedFile& file) noexcept;
+  // Never throws: each failure is kept in the job.
+  void Prepare(FileJob& job) noexcept override;
+  // Writes the page of `job`, prepared by this worker and not made ahead,
+  // into `out`.
+  void MakePage(FileJob& job, rtl::TStream& out);
 
  private:
-  void Load(PreparedFile& file, std::string& loadedText);
-  void Transform(PreparedFile& file, const std::string& schema);
-  // The compiled stylesheet at `path`, kept until another one is needed.
-  xmlsvc::XslProcessor& Stylesheet(const std::string& path);
-
   const RunSettings& settings_;
-  rtl::BlockPool& pagePool_;
-  std::unique_ptr<xmlsvc::XmlDocument> document_;
-  std::string loadedPath_;
-  std::unique_ptr<xmlsvc::XmlDocument> stylesheetDoc_;
-  std::unique_ptr<xmlsvc::XslTemplate> template_;
-  std::unique_ptr<xmlsvc::XslProcessor> processor_;
+  rtl::BlockPool* pagePool_ = nullptr;
+  std::unique_ptr<xmlsvc::XmlDocument> ownDocument_;
+  std::unique_ptr<StylesheetCache> ownStylesheets_;
+  xmlsvc::XmlDocument& document_;
+  StylesheetCache& stylesheets_;
 };
 
 }  // namespace engine

@@ -2,9 +2,11 @@
 
 namespace engine {
 
-ParallelRun::ParallelRun(int workers, const RunSettings& settings, Commit commit)
-    : settings_(settings),
+ParallelRun::ParallelRun(int workers, MakeStep makeStep, Commit commit,
+                         StopRequested stopRequested)
+    : makeStep_(std::move(makeStep)),
       commit_(std::move(commit)),
+      stopRequested_(std::move(stopRequested)),
       maxInFlight_(kSlotsPerWorker * static_cast<std::size_t>(workers)) {
   threads_.reserve(static_cast<std::size_t>(workers));
   try {
@@ -21,82 +23,102 @@ ParallelRun::~ParallelRun() {
 
 void ParallelRun::StopWorkers() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    rtl::MutexLock lock(mutex_);
     stopping_ = true;
-    waiting_.clear();
+    AbandonWaiting();
   }
-  workAvailable_.notify_all();
+  workAvailable_.NotifyAll();
   for (std::thread& t : threads_) t.join();
   threads_.clear();
 }
 
+void ParallelRun::AbandonWaiting() {
+  for (const std::shared_ptr<Slot>& slot : waiting_) {
+    slot->abandoned = true;
+    slot->done = true;
+  }
+  waiting_.clear();
+  workDone_.NotifyAll();
+}
+
 void ParallelRun::WorkerLoop() {
-  FileWorker worker(settings_, pagePool_);
+  std::unique_ptr<FileStep> step = makeStep_(pagePool_);
   for (;;) {
     std::shared_ptr<Slot> slot;
     {
-      std::unique_lock<std::mutex> lock(mutex_);
-      workAvailable_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      rtl::MutexLock lock(mutex_);
+      while (!stopping_ && waiting_.empty()) workAvailable_.Wait(mutex_);
       if (stopping_) return;
+      if (stopRequested_()) {
+        AbandonWaiting();
+        continue;
+      }
       slot = std::move(waiting_.front());
       waiting_.pop_front();
     }
-    worker.Prepare(slot->file);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot->done = true;
-      finishedBytes_ += ResultBytes(slot->file);
+    try {
+      step->Prepare(slot->job);
+    } catch (...) {
+      slot->job.loadFailure = std::current_exception();
     }
-    workDone_.notify_all();
+    {
+      rtl::MutexLock lock(mutex_);
+      slot->done = true;
+      finishedBytes_ += ResultBytes(slot->job);
+    }
+    workDone_.NotifyAll();
   }
 }
 
 bool ParallelRun::Add(const std::string& fileName) {
-  if (ended_) return false;
+  if (ended_ || stopRequested_()) return false;
   auto slot = std::make_shared<Slot>();
-  slot->file.fileName = fileName;
+  slot->job.fileName = fileName;
   inFlight_.push_back(slot);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    rtl::MutexLock lock(mutex_);
     waiting_.push_back(std::move(slot));
   }
-  workAvailable_.notify_one();
+  workAvailable_.NotifyOne();
   // Commit what is ready; beyond the limits, wait for the oldest.
   while (!inFlight_.empty() && CommitOldest(WindowFull())) {
   }
   return !ended_;
 }
 
-bool ParallelRun::Finish(const std::function<bool()>& keepGoing) {
-  while (!inFlight_.empty() && keepGoing()) {
-    if (!CommitOldest(true)) break;
+bool ParallelRun::Finish() {
+  while (!inFlight_.empty() && CommitOldest(true)) {
   }
   return !ended_;
 }
 
-std::size_t ParallelRun::ResultBytes(const PreparedFile& file) {
-  return file.page.Size() + file.sourceText.size();
+std::size_t ParallelRun::ResultBytes(const FileJob& job) {
+  return job.page.Size() + job.sourceText.size();
 }
 
 bool ParallelRun::WindowFull() {
   if (inFlight_.size() >= maxInFlight_) return true;
-  std::lock_guard<std::mutex> lock(mutex_);
+  rtl::MutexLock lock(mutex_);
   return finishedBytes_ > kWaitingBytesLimit;
 }
 
 bool ParallelRun::CommitOldest(bool wait) {
+  if (ended_) return false;
   std::shared_ptr<Slot> slot = inFlight_.front();
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (wait) {
-      workDone_.wait(lock, [&] { return slot->done; });
-    } else if (!slot->done) {
-      return false;
-    }
-    finishedBytes_ -= ResultBytes(slot->file);
+    rtl::MutexLock lock(mutex_);
+    if (!slot->done && !wait) return false;
+    while (!slot->done) workDone_.Wait(mutex_);
+    finishedBytes_ -= ResultBytes(slot->job);
+  }
+  // A file whose preparation began before the stop request may have been
+  // cut short by it: nothing after the request is committed.
+  if (slot->abandoned || stopRequested_()) {
+    ended_ = true;
+    return false;
   }
   inFlight_.pop_front();
-  if (!commit_(slot->file)) {
+  if (!commit_(slot->job)) {
     ended_ = true;
     return false;
   }

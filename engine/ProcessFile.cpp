@@ -1,23 +1,65 @@
-// One source file through the whole pipeline.
-#include "engine/uMain.h"
+// One source file through the whole pipeline: prepared, then committed.
 #include <new>
 
+#include "engine/ConverterState.h"
+#include "engine/uMain.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Messages.h"
+#include "rtl/Text.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace engine {
 
 bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileDetails&) {
-  return ReportFile(FileName, [&](std::string& destFile) {
+  ConverterState& state = *state_;
+  if (!state.converting) {
+    // A file converted on its own follows the converter's fields as they
+    // are now, and its stylesheet gets no run parameters.
+    state.settings = RunSettings{FSchemaOverride, rtl::TrimBlanks(FSchemaOverride), FOutputDir,
+                                 FExtension,      FAddLink,
+                                 nullptr};
+  }
+  if (!state.step) state.step = std::make_unique<FileWorker>(state.settings, GetDocument(),
+                                                             state.stylesheets);
+  FileJob job;
+  job.fileName = FileName;
+  state.step->Prepare(job);
+  return CommitFile(job);
+}
+
+bool TGenerateHTML::CommitFile(FileJob& job) {
+  ConverterState& state = *state_;
+  return ReportFile(job.fileName, [&](std::string& destFile) {
     Updating([&] {
       // The name is used exactly as the walk delivers it: on POSIX a name
       // may end in blanks.
-      Store(FSourceFile, FileName);
-      LoadFromFile();
+      Store(FSourceFile, job.fileName);
+      state.loadedText.clear();
+      state.loadedTextFile.clear();
+      if (job.loadFailure) std::rethrow_exception(job.loadFailure);
+      FSchema = job.href;
       if (!FSchemaOverride.empty()) SetSchema(FSchemaOverride);
     });
-    if (FAddLink && !FSchemaOverride.empty()) SaveToFile();
-    if (!FExtension.empty()) TransformToFile(std::string(), destFile);
+    if (job.linkFailure) std::rethrow_exception(job.linkFailure);
+    if (state.settings.WritesLinks()) {
+      if (job.rewriteSource) WriteWhole(job.fileName, job.sourceText);
+      state.loadedText = std::move(job.sourceText);
+      state.loadedTextFile = job.fileName;
+    }
+    if (job.outputName.empty()) {
+      if (job.transformFailure) std::rethrow_exception(job.transformFailure);
+      return;
+    }
+    WritePage(job.outputName, job.stylesheetPath, [&](rtl::TStream& stream) {
+      if (job.transformFailure) std::rethrow_exception(job.transformFailure);
+      if (job.transformed) {
+        job.page.CopyTo(stream);
+      } else {
+        // Made on this thread: straight into the page file.
+        state.step->MakePage(job, stream);
+      }
+    });
+    destFile = job.outputName;
   });
 }
 

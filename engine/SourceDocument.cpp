@@ -1,4 +1,6 @@
 // Loading the source document from its file and writing it back.
+#include "engine/ConverterState.h"
+#include "engine/FileSteps.h"
 #include "engine/SourceText.h"
 #include "engine/StylesheetLink.h"
 #include "engine/uMain.h"
@@ -6,9 +8,9 @@
 #include "rtl/Paths.h"
 #include "rtl/SafeFiles.h"
 #include "rtl/Streams.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace engine {
-
 
 void TGenerateHTML::CreateDocument(std::unique_ptr<xmlsvc::XmlDocument>& Doc) {
   if (!Doc) Doc = xmlsvc::XmlDocument::Create();
@@ -21,11 +23,9 @@ xmlsvc::XmlDocument& TGenerateHTML::GetDocument() {
 }
 
 void TGenerateHTML::LoadFromStream(rtl::TStream& Stream, const std::string& BaseUrl) {
-  FLoadedText.clear();
-  FLoadedTextFile.clear();
-  GetDocument().Load(Stream, BaseUrl);
-  xmlsvc::XmlNode unusedNode;
-  FindStylesheetLink(GetDocument(), FSchema, unusedNode);
+  state_->loadedText.clear();
+  state_->loadedTextFile.clear();
+  LoadSource(GetDocument(), Stream, BaseUrl, FSchema);
 }
 
 void TGenerateHTML::SaveToStream(rtl::TStream& Stream) {
@@ -35,18 +35,17 @@ void TGenerateHTML::SaveToStream(rtl::TStream& Stream) {
 
 void TGenerateHTML::LoadFromFile(const std::string& FileName) {
   const std::string name = FileName.empty() ? FSourceFile : FileName;
-  // The file is held only while it is read.
-  rtl::TMemoryStream text(ReadSourceText(name));
-  LoadFromStream(text, name);
-  if (KeepsLoadedText()) {
-    FLoadedText = text.TakeData();
-    FLoadedTextFile = name;
-  }
+  state_->loadedText.clear();
+  state_->loadedTextFile.clear();
+  std::string text = LoadSourceFile(GetDocument(), name, FSchema);
+  state_->loadedText = std::move(text);
+  state_->loadedTextFile = name;
 }
 
 void TGenerateHTML::SaveToFile(const std::string& FileName) {
+  ConverterState& state = *state_;
   const std::string name = FileName.empty() ? FSourceFile : FileName;
-  if (!FAddLink || FLoadedTextFile.empty() || name != FLoadedTextFile) {
+  if (!FAddLink || state.loadedTextFile.empty() || name != state.loadedTextFile) {
     rtl::TMemoryStream text;
     SaveToStream(text);
     WriteWhole(name, text.Data());
@@ -54,11 +53,11 @@ void TGenerateHTML::SaveToFile(const std::string& FileName) {
   }
   // Writing the link back into the file just loaded: only the link changes,
   // every other byte of the file stays as it was.
-  std::string text = LinkedSourceText(GetDocument(), FLoadedText, FSchema);
+  std::string text = LinkedSourceText(GetDocument(), state.loadedText, FSchema);
   // A file that already carries exactly this link is left untouched.
-  if (text == FLoadedText) return;
+  if (text == state.loadedText) return;
   WriteWhole(name, text);
-  FLoadedText = std::move(text);
+  state.loadedText = std::move(text);
 }
 
 void TGenerateHTML::WriteWhole(const std::string& name, const std::string& content) {
@@ -68,7 +67,7 @@ void TGenerateHTML::WriteWhole(const std::string& name, const std::string& conte
     return;
   }
   const std::string folder = rtl::FolderPart(name);
-  if (FOutputGuard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
+  if (state_->guard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
   rtl::RewriteFile(name, content);
 }
 

@@ -1,10 +1,12 @@
 #include "engine/uMain.h"
 
+#include "engine/ConverterState.h"
 #include "rtl/Text.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace engine {
 
-TGenerateHTML::TGenerateHTML() : FExtension("html") {
+TGenerateHTML::TGenerateHTML() : FExtension("html"), state_(std::make_unique<ConverterState>()) {
   xmlsvc::InitializeXmlServices();
 }
 
@@ -14,14 +16,25 @@ TGenerateHTML::~TGenerateHTML() {
   } catch (...) {
     // Releasing the handles below frees the stylesheet all the same.
   }
+  // The step works on the document: it goes first.
+  state_->step.reset();
+  FDocument.reset();
 }
 
 void TGenerateHTML::ClearStylesheet() {
-  FLoadedSchema.clear();
-  FProcessor.reset();
-  if (FTemplate) FTemplate->SetStylesheet(nullptr);
-  FTemplate.reset();
-  FStylesheetDoc.reset();
+  state_->stylesheets.Clear();
+}
+
+const std::string& TGenerateHTML::LoadedSchema() const {
+  return state_->stylesheets.LoadedPath();
+}
+
+int TGenerateHTML::StylesheetLoadCount() const {
+  return state_->stylesheets.LoadCount();
+}
+
+void TGenerateHTML::SetWorkerCount(int count) {
+  state_->workerCount = count;
 }
 
 void TGenerateHTML::BeginUpdate() {

@@ -6,23 +6,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/FileWorker.h"
-#include "engine/OutputGuard.h"
-#include "engine/RunPages.h"
-#include "fswalk/WalkFiles.h"
-#include "xmlsvc/XmlServices.h"
-
 namespace rtl {
 class TStream;
+}
+namespace fswalk {
+class FileDetails;
+}
+namespace xmlsvc {
+class XmlDocument;
 }
 
 namespace engine {
 
 class TGenerateHTML;
+struct ConverterState;
+struct FileJob;
 
 // Reports a converted file; DestFile is empty when no output was written.
 // Continue arrives true; false ends the walk after this file.
@@ -90,7 +91,7 @@ class TGenerateHTML {
   const std::string& SourceFile() const { return FSourceFile; }
   const std::string& Extension() const { return FExtension; }
   const std::string& SchemaOverride() const { return FSchemaOverride; }
-  const std::string& LoadedSchema() const { return FLoadedSchema; }
+  const std::string& LoadedSchema() const;
   int FileCount() const { return FFileCount; }
   int ProcessedCount() const { return FProcessedCount; }
   int ErrorCount() const { return FErrorCount; }
@@ -99,9 +100,9 @@ class TGenerateHTML {
   bool ChangePending() const { return FChangePending; }
   // Files converted at once: 1 (the default) for one after the other on the
   // calling thread, 0 for one per processor. Never more than the files.
-  void SetWorkerCount(int count) { FWorkerCount = count; }
+  void SetWorkerCount(int count);
   // How many times a stylesheet was loaded and compiled.
-  int StylesheetLoadCount() const { return FStylesheetLoadCount; }
+  int StylesheetLoadCount() const;
 
   TFileProcessedEvent OnFileProcessed;
   TFileErrorEvent OnError;
@@ -115,33 +116,21 @@ class TGenerateHTML {
   std::string FSourceFile;
   std::string FExtension;
   std::unique_ptr<xmlsvc::XmlDocument> FDocument;
-  std::unique_ptr<xmlsvc::XmlDocument> FStylesheetDoc;
-  std::unique_ptr<xmlsvc::XslTemplate> FTemplate;
-  std::unique_ptr<xmlsvc::XslProcessor> FProcessor;
-  std::string FLoadedSchema;
   std::string FSchemaOverride;
   std::int32_t FFileCount = 0;
   std::int32_t FProcessedCount = 0;
   std::int32_t FErrorCount = 0;
   std::int32_t FSuccessCount = 0;
-  int FStylesheetLoadCount = 0;
+  // The stylesheet cache (the compiled stylesheet and the path it was
+  // loaded from), the run's settings and state, and the converter's step.
+  std::unique_ptr<ConverterState> state_;
 
-  // The text of the file last loaded, kept while the run writes links back
-  // so that the rest of that file stays byte for byte.
-  std::string FLoadedText;
-  std::string FLoadedTextFile;
-  OutputGuard FOutputGuard;
-  // True during the converting pass of Execute.
-  bool FConverting = false;
-  int FWorkerCount = 1;
-  // The run's pages, handed to every stylesheet.
-  RunPages FRunPages;
-
-  // The converting pass: on the calling thread, or on workers with every
-  // file committed here in walk order.
+  // The converting pass: files prepared and committed one by one on the
+  // calling thread, or prepared on workers and committed here in walk order.
   void ConvertAll(const std::string& folder, const std::string& mask);
-  // Takes one prepared file through the steps of ProcessFile.
-  bool CommitFile(PreparedFile& file);
+  // Takes one prepared file through the ordered steps of ProcessFile:
+  // settings and events, the link write-back, the page.
+  bool CommitFile(FileJob& job);
   // Runs `steps` on the file `FileName` and reports it: the processed event
   // with the page that `steps` named, or the error event with what they
   // raised. Returns whether the run goes on.
@@ -149,12 +138,6 @@ class TGenerateHTML {
                   const std::function<void(std::string& destFile)>& steps);
   // Makes `change` to the current file's settings as one update.
   void Updating(const std::function<void()>& change);
-
-  // True when loaded files must keep their text for a link write-back: in a
-  // run only when it writes links, outside one always.
-  bool KeepsLoadedText() const {
-    return !FConverting || (FAddLink && !FSchemaOverride.empty());
-  }
   // Writes the page `name` of the current file through `fill`, unless it
   // would replace a file that the run reads (`stylesheet` gives the path of
   // the file's stylesheet, resolved) or a page that it wrote.

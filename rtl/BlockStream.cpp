@@ -11,7 +11,7 @@ BlockPool::BlockPool(std::size_t blocksPerSlab)
     : blocksPerSlab_(std::max<std::size_t>(1, blocksPerSlab)) {}
 
 char* BlockPool::Take() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   if (free_.empty()) {
     // Room for every block of every slab, so that Give never allocates.
     free_.reserve((slabs_.size() + 1) * blocksPerSlab_);
@@ -25,12 +25,12 @@ char* BlockPool::Take() {
 }
 
 void BlockPool::Give(char* block) noexcept {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   free_.push_back(block);
 }
 
 std::size_t BlockPool::BlocksInUse() const {
-  std::lock_guard<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   return slabs_.size() * blocksPerSlab_ - free_.size();
 }
 

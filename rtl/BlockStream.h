@@ -9,9 +9,9 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "rtl/Mutex.h"
 #include "rtl/Streams.h"
 
 namespace rtl {
@@ -27,16 +27,16 @@ class BlockPool {
   BlockPool& operator=(const BlockPool&) = delete;
 
   // A block of kBlockSize bytes; throws std::bad_alloc.
-  char* Take();
-  void Give(char* block) noexcept;
+  char* Take() VT_EXCLUDES(mutex_);
+  void Give(char* block) noexcept VT_EXCLUDES(mutex_);
   // Blocks handed out and not given back.
-  std::size_t BlocksInUse() const;
+  std::size_t BlocksInUse() const VT_EXCLUDES(mutex_);
 
  private:
   const std::size_t blocksPerSlab_;
-  mutable std::mutex mutex_;
-  std::vector<std::unique_ptr<char[]>> slabs_;
-  std::vector<char*> free_;
+  mutable Mutex mutex_;
+  std::vector<std::unique_ptr<char[]>> slabs_ VT_GUARDED_BY(mutex_);
+  std::vector<char*> free_ VT_GUARDED_BY(mutex_);
 };
 
 // Appends what is written and reads it back from the start. Owned by one

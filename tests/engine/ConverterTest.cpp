@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/uMain.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "engine/StylesheetLink.h"
 #include "engine/uMain.h"
+#include "xmlsvc/XmlServices.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Streams.h"
 #include "support/TempDir.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/uMain.h"
+#include "xmlsvc/XmlServices.h"
 #include "rtl/Exceptions.h"
 #include "support/PlatformFacts.h"
 #include "support/TempDir.h"

@@ -4,6 +4,7 @@
 
 #include "SourceSamples.h"
 #include "engine/uMain.h"
+#include "xmlsvc/XmlServices.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
 #include "rtl/Streams.h"

@@ -10,6 +10,7 @@
 
 #include "SourceSamples.h"
 #include "engine/uMain.h"
+#include "xmlsvc/XmlServices.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Streams.h"
 #include "support/TempDir.h"

@@ -1,0 +1,37 @@
+// The steps of converting one file, shared by the converter's own methods
+// and by the per-file job: whichever thread runs them, they run this code.
+#pragma once
+
+#include <string>
+
+namespace rtl {
+class TStream;
+}
+namespace xmlsvc {
+class XmlDocument;
+}
+
+namespace engine {
+
+class RunPages;
+class StylesheetCache;
+
+// Parses `text` into `doc` and gives the href of its stylesheet link (empty
+// when it has none). `baseUrl` is where relative references in it resolve.
+void LoadSource(xmlsvc::XmlDocument& doc, rtl::TStream& text, const std::string& baseUrl,
+                std::string& href);
+// Reads the file `fileName` and parses it as LoadSource does; gives back the
+// file's text.
+std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName,
+                           std::string& href);
+
+// Writes the transformation of `doc` by the stylesheet `schema` (as the
+// file names it; `stylesheetPath` is where it was resolved) into `out`. With
+// `addLink` the document's link is set to `schema` first. `pages`, when
+// given, hands the run's pages to the stylesheet for the page `pageName`;
+// otherwise the stylesheet gets no parameters.
+void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
+                       const std::string& schema, const std::string& stylesheetPath, bool addLink,
+                       const RunPages* pages, const std::string& pageName, rtl::TStream& out);
+
+}  // namespace engine
