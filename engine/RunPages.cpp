@@ -2,28 +2,47 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
+#include <numeric>
 #include <stdexcept>
 
 #include "engine/OutputNaming.h"
 #include "rtl/Paths.h"
+#include "rtl/Utf8.h"
 
 namespace engine {
 
 namespace {
 
 // Unit names ignore case; the pages keep the case of their sources.
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Compares as if both were in lower case, without making copies.
+int CompareIgnoringCase(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(LowerAscii(a[i]));
+    const auto y = static_cast<unsigned char>(LowerAscii(b[i]));
+    if (x != y) return x < y ? -1 : 1;
   }
-  return lower;
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::string_view FolderOf(std::string_view page) {
   const std::size_t slash = page.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : page.substr(0, slash + 1);
+}
+
+std::string_view NameOf(std::string_view page) {
+  return page.substr(FolderOf(page).size());
+}
+
+// A page's place in the table of names: its name ignoring case, then its
+// folder.
+int CompareNameAndFolder(std::string_view page, std::string_view name, std::string_view folder) {
+  if (int byName = CompareIgnoringCase(NameOf(page), name)) return byName;
+  return FolderOf(page).compare(folder);
 }
 
 // A count of lines as the stylesheet wrote it: XPath gives 1000 as "1000".
@@ -60,13 +79,27 @@ class PageFunctions : public xmlsvc::XslFunctions {
 
 }  // namespace
 
+bool RunPages::Listable(std::string_view page) {
+  for (std::size_t i = 0; i < page.size();) {
+    const rtl::Utf8Char c = rtl::DecodeUtf8(page, i);
+    if (c.code >= rtl::kStrayByteBase || c.code == '\n' || c.code == '\r' || c.code == 0) {
+      return false;
+    }
+    i += c.length;
+  }
+  return true;
+}
+
 void RunPages::Build(const std::vector<std::string>& sources, const std::string& startFolder,
                      const std::string& extension, const std::string& outputDir) {
   list_.clear();
   root_.clear();
   lineStarts_.clear();
-  byName_.clear();
-  suffix_ = LowerAscii("." + extension);
+  byPath_.clear();
+  byNameAndFolder_.clear();
+  byNameFirst_.clear();
+  suffix_.clear();
+  for (char c : "." + extension) suffix_ += LowerAscii(c);
   if (extension.empty()) return;
   if (outputDir.empty()) {
     // The walk names files from its start folder, "docs/" walking as "docs".
@@ -76,19 +109,56 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
   }
   for (const std::string& source : sources) {
     const std::string page = PagePath(MakeOutputFileName(source, extension, outputDir));
-    const std::string_view folder = FolderOf(page);
-    std::vector<std::uint32_t>& sameName =
-        byName_[LowerAscii(std::string_view(page).substr(folder.size()))];
-    // A second page of that name is refused.
-    if (std::any_of(sameName.begin(), sameName.end(),
-                    [&](std::uint32_t index) { return Path(index) == page; })) {
-      continue;
-    }
+    if (!Listable(page)) continue;
     if (!list_.empty()) list_ += '\n';
     lineStarts_.push_back(list_.size());
     list_ += page;
-    sameName.push_back(static_cast<std::uint32_t>(lineStarts_.size() - 1));
   }
+
+  // A second page of one path is refused when written: only the first is
+  // listed. Sorting finds them whatever the names.
+  const std::size_t count = lineStarts_.size();
+  std::vector<std::uint32_t> order(count);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int byPath = Path(a).compare(Path(b));
+    return byPath != 0 ? byPath < 0 : a < b;
+  });
+  std::vector<bool> repeated(count, false);
+  for (std::size_t k = 1; k < count; ++k) {
+    if (Path(order[k]) == Path(order[k - 1])) repeated[order[k]] = true;
+  }
+  if (std::find(repeated.begin(), repeated.end(), true) != repeated.end()) {
+    std::string list;
+    std::vector<std::size_t> starts;
+    std::vector<std::uint32_t> newIndex(count);
+    for (std::uint32_t index = 0; index < count; ++index) {
+      if (repeated[index]) continue;
+      newIndex[index] = static_cast<std::uint32_t>(starts.size());
+      if (!list.empty()) list += '\n';
+      starts.push_back(list.size());
+      list += Path(index);
+    }
+    std::vector<std::uint32_t> kept;
+    for (std::uint32_t index : order) {
+      if (!repeated[index]) kept.push_back(newIndex[index]);
+    }
+    list_ = std::move(list);
+    lineStarts_ = std::move(starts);
+    order = std::move(kept);
+  }
+  byPath_ = std::move(order);
+
+  byNameAndFolder_.resize(PageCount());
+  std::iota(byNameAndFolder_.begin(), byNameAndFolder_.end(), 0u);
+  byNameFirst_ = byNameAndFolder_;
+  std::sort(byNameAndFolder_.begin(), byNameAndFolder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int byName = CompareNameAndFolder(Path(a), NameOf(Path(b)), FolderOf(Path(b)));
+    return byName != 0 ? byName < 0 : a < b;
+  });
+  std::stable_sort(byNameFirst_.begin(), byNameFirst_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return CompareIgnoringCase(NameOf(Path(a)), NameOf(Path(b))) < 0;
+  });
 }
 
 std::string RunPages::PagePath(const std::string& outputName) const {
@@ -105,30 +175,45 @@ std::string RunPages::PagePath(const std::string& outputName) const {
 
 std::string RunPages::PageOf(std::string_view unit, std::string_view fromPage) const {
   if (unit.empty()) return {};
-  const auto found = byName_.find(LowerAscii(unit) + suffix_);
-  if (found == byName_.end()) return {};
+  const std::string name = std::string(unit) + suffix_;
+  // The first page of that name in `folder`, or the first after it.
+  const auto first = [&](std::string_view folder) {
+    return std::lower_bound(byNameAndFolder_.begin(), byNameAndFolder_.end(), folder,
+                            [&](std::uint32_t index, std::string_view f) {
+                              return CompareNameAndFolder(Path(index), name, f) < 0;
+                            });
+  };
   const std::string_view folder = FolderOf(fromPage);
-  std::optional<std::string_view> atRoot;
-  for (std::uint32_t index : found->second) {
-    const std::string_view path = Path(index);
-    const std::string_view pathFolder = FolderOf(path);
-    if (pathFolder == folder) return std::string(path);
-    if (pathFolder.empty() && !atRoot) atRoot = path;
+  auto here = first(folder);
+  if (here != byNameAndFolder_.end() && CompareNameAndFolder(Path(*here), name, folder) == 0) {
+    return std::string(Path(*here));
   }
-  return std::string(atRoot ? *atRoot : Path(found->second.front()));
+  // The root is the least folder: the first of the name is at the root
+  // when any is.
+  auto atRoot = first(std::string_view());
+  if (atRoot == byNameAndFolder_.end() || CompareIgnoringCase(NameOf(Path(*atRoot)), name) != 0) {
+    return {};
+  }
+  if (FolderOf(Path(*atRoot)).empty()) return std::string(Path(*atRoot));
+  auto listed = std::lower_bound(byNameFirst_.begin(), byNameFirst_.end(), name,
+                                 [&](std::uint32_t index, const std::string& n) {
+                                   return CompareIgnoringCase(NameOf(Path(index)), n) < 0;
+                                 });
+  return std::string(Path(*listed));
+}
+
+std::size_t RunPages::IndexOf(std::string_view page) const {
+  auto found = std::lower_bound(
+      byPath_.begin(), byPath_.end(), page,
+      [&](std::uint32_t index, std::string_view p) { return Path(index) < p; });
+  return found != byPath_.end() && Path(*found) == page ? *found : PageCount();
 }
 
 std::string RunPages::PagesNear(std::string_view page, std::size_t count) const {
   if (PageCount() <= count) return list_;
   if (count == 0) return {};
-  std::size_t at = 0;
-  const std::string_view folder = FolderOf(page);
-  const auto found = byName_.find(LowerAscii(page.substr(folder.size())));
-  if (found != byName_.end()) {
-    for (std::uint32_t index : found->second) {
-      if (Path(index) == page) at = index;
-    }
-  }
+  std::size_t at = IndexOf(page);
+  if (at == PageCount()) at = 0;
   // As many before the page as after it, all of them after it at the start.
   const std::size_t first = std::min(at - std::min(at, count / 2), PageCount() - count);
   const std::size_t last = first + count - 1;
@@ -145,7 +230,7 @@ std::string_view RunPages::Path(std::size_t index) const {
 void RunPages::Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const {
   std::string page = PagePath(outputName);
   processor.AddParameter(kPagesParameter, list_);
-  processor.AddParameter(kPageParameter, page);
+  processor.AddParameter(kPageParameter, Listable(page) ? page : std::string());
   processor.SetFunctions(kRunNamespace, {kPageOfFunction, kPagesNearFunction, kPageCountFunction},
                          std::make_shared<PageFunctions>(*this, std::move(page)));
 }

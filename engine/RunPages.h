@@ -6,12 +6,15 @@
 // PageOf), `pages-near(count)` (see PagesNear) and `page-count()` answer
 // from tables built once per run. A stylesheet that uses none of them sees
 // nothing.
+//
+// A page whose path is not UTF-8 text or holds a line break cannot stand
+// as a line of that list: it is left out of the list, the count and the
+// lookups, and its own `page` is empty. It is still written.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "xmlsvc/XmlServices.h"
@@ -39,6 +42,7 @@ class RunPages {
   // unit's name with the run's extension; ASCII letters match in either
   // case), seen from the page `fromPage`: one in the same folder first, then
   // one at the root, then the first listed. Empty when the run makes none.
+  // Costs a logarithm of the run's size, however many pages share a name.
   std::string PageOf(std::string_view unit, std::string_view fromPage) const;
   // At most `count` lines of the list, those around the page `page` (the
   // list's start when it is not listed): the whole list when it is no
@@ -50,6 +54,10 @@ class RunPages {
   // `outputName`.
   void Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const;
 
+  // True when `page` can be a line of the list: UTF-8 text without a line
+  // break.
+  static bool Listable(std::string_view page);
+
  private:
   std::string list_;
   std::string root_;  // with its separator; empty when pages go to an output folder
@@ -57,10 +65,17 @@ class RunPages {
   // The listed page `index`, a line of list_: a run keeps no other copy
   // of its pages' paths.
   std::string_view Path(std::size_t index) const;
+  // The position of `page` in the list, or PageCount() when it is not listed.
+  std::size_t IndexOf(std::string_view page) const;
 
   std::vector<std::size_t> lineStarts_;  // of each listed page in list_
-  // The listed pages by their file name in lower case.
-  std::unordered_map<std::string, std::vector<std::uint32_t>> byName_;
+  // The listed pages ordered by their paths' bytes.
+  std::vector<std::uint32_t> byPath_;
+  // By file name in lower case, then folder, then list order: the pages of
+  // one name in one folder, and those at the root, are found by halving.
+  std::vector<std::uint32_t> byNameAndFolder_;
+  // By file name in lower case, then list order: the first listed of a name.
+  std::vector<std::uint32_t> byNameFirst_;
 };
 
 }  // namespace engine

@@ -96,4 +96,53 @@ TEST(RunPages, EachPageIsListedOnce) {
   EXPECT_EQ(pages.PageOf("THERE", "Here.html"), "There.html");
 }
 
+// A path that cannot be a line of the list (not UTF-8, a line break in it)
+// is left out of it; the list, the count and the lookups still agree.
+TEST(RunPages, NamesThatCannotBeLinesAreLeftOut) {
+  const struct {
+    const char* what;
+    std::string odd;
+  } cases[] = {
+      {"Latin-1 name", "caf\xe9.xml"},
+      {"Latin-1 folder", "d\xe9j\xe0/u.xml"},
+      {"line feed", "nl\nline.xml"},
+      {"carriage return", "cr\rline.xml"},
+      {"truncated sequence", "x\xc3.xml"},
+  };
+  for (const auto& c : cases) {
+    const engine::RunPages pages = Pages({"a.xml", c.odd, "nl.xml", "z.xml"}, "html");
+    EXPECT_EQ(pages.PagesNear("a.html", 10), "a.html\nnl.html\nz.html") << c.what;
+    EXPECT_EQ(pages.PageCount(), 3u) << c.what;
+    EXPECT_EQ(pages.PagesNear("nl.html", 1), "nl.html") << c.what;
+    EXPECT_EQ(pages.PageOf("nl", "a.html"), "nl.html") << c.what;
+    EXPECT_EQ(pages.PageOf("z", "a.html"), "z.html") << c.what;
+  }
+  EXPECT_TRUE(engine::RunPages::Listable("caf\xc3\xa9/\xe2\x80\xae.html"));
+  EXPECT_FALSE(engine::RunPages::Listable("a\xed\xa0\x80.html"));  // a surrogate
+}
+
+// Many pages of one name: each folder finds its own, the others the root's
+// or the first listed, and pages-near finds each page's place.
+TEST(RunPages, ManyPagesOfOneName) {
+  std::vector<std::string> sources;
+  auto folder = [](int i) { return std::string("d").append(std::to_string(i)); };
+  for (int i = 0; i < 300; ++i) sources.push_back(folder(i) + "/Unit1.xml");
+  sources.push_back("UNIT1.xml");
+  sources.push_back("d7/unit1.xml");
+  const engine::RunPages withRoot = Pages(sources, "html");
+  sources.erase(sources.end() - 2);
+  const engine::RunPages withoutRoot = Pages(sources, "html");
+  for (int i = 0; i < 300; i += 37) {
+    const std::string page = folder(i) + "/Unit1.html";
+    EXPECT_EQ(withRoot.PageOf("unit1", page), page);
+    EXPECT_EQ(withRoot.PagesNear(page, 1), page);
+    EXPECT_EQ(withoutRoot.PagesNear(page, 1), page);
+  }
+  EXPECT_EQ(withRoot.PageOf("Unit1", "other/x.html"), "UNIT1.html");
+  EXPECT_EQ(withoutRoot.PageOf("Unit1", "other/x.html"), "d0/Unit1.html");
+  EXPECT_EQ(withoutRoot.PageOf("Unit1", "d7/x.html"), "d7/Unit1.html");
+  EXPECT_EQ(withoutRoot.PagesNear("d7/unit1.html", 1), "d7/unit1.html");
+  EXPECT_EQ(withoutRoot.PageOf("Unit2", "d7/x.html"), "");
+}
+
 }  // namespace

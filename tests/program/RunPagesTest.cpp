@@ -79,4 +79,88 @@ TEST(ConversionPages, StylesheetsFindAUnitsPage) {
   EXPECT_NE(r.out.find(testsupport::Console("ошибок - 1")), std::string::npos) << r.out;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// A name that cannot be a line of the list (Latin-1 bytes, a line break)
+// fails no file: it is left out of the list, the list and the counts agree
+// on every page, and a stylesheet that ignores the run's pages sees no
+// difference. The same at one worker and at four.
+TEST(ConversionPages, NamesThatAreNoLinesFailNothing) {
+  if (testsupport::kPlatform.windows) GTEST_SKIP() << "file names there are always Unicode text";
+  const char* odd[] = {"caf\xe9", "nl\nline"};
+  const std::vector<std::string> ordinary = {"a", "z", "sub/b"};
+  const std::string declared =
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+      " xmlns:run=\"urn:veltrane:run\">"
+      "<xsl:param name=\"run:pages\"/><xsl:param name=\"run:page\"/>"
+      "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+      "<xsl:value-of select=\"$run:page\"/>|<xsl:value-of select=\"run:page-count()\"/>|"
+      "<xsl:value-of select=\"run:pages-near(1)\"/>|<xsl:value-of select=\"$run:pages\"/>"
+      "</xsl:template></xsl:stylesheet>";
+  const std::string plain =
+      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+      "<xsl:output method=\"text\"/><xsl:template match=\"/\">ok</xsl:template></xsl:stylesheet>";
+  const struct {
+    const char* what;
+    const std::string& stylesheet;
+  } cases[] = {{"declares the run's pages", declared}, {"ignores them", plain}};
+  for (const auto& c : cases) {
+    std::string console;
+    for (const char* jobs : {"1", "4"}) {
+      SCOPED_TRACE(std::string(c.what) + ", jobs " + jobs);
+      TempDir dir;
+      dir.Write("p.xsl", c.stylesheet);
+      for (const std::string& name : ordinary) dir.Write("src/" + name + ".xml", "<n/>");
+      for (const char* name : odd) dir.Write(std::string("src/") + name + ".xml", "<n/>");
+      testsupport::RunOptions options;
+      options.workDir = dir.path();
+      options.env = {std::string("VELTRANE_JOBS=") + jobs};
+      auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir / "p.xsl", "/b"}, options);
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_NE(r.out.find(testsupport::Console("Файлов: - 5; обработано правильно - 5; ошибок - 0")),
+                std::string::npos)
+          << r.out;
+      if (console.empty()) console = r.out;
+      EXPECT_EQ(r.out, console);
+      if (&c.stylesheet == &plain) {
+        for (const char* name : odd) EXPECT_EQ(ReadFile(dir / "src/" + name + ".html"), "ok");
+        continue;
+      }
+      std::string list;
+      for (const std::string& name : ordinary) {
+        const std::vector<std::string> fields = [&] {
+          std::vector<std::string> parts;
+          std::string text = ReadFile(dir / "src/" + name + ".html");
+          for (std::size_t bar; (bar = text.find('|')) != std::string::npos; text.erase(0, bar + 1)) {
+            parts.push_back(text.substr(0, bar));
+          }
+          parts.push_back(text);
+          return parts;
+        }();
+        ASSERT_EQ(fields.size(), 4u);
+        EXPECT_EQ(fields[0], name + ".html");
+        EXPECT_EQ(fields[1], "3");
+        EXPECT_EQ(fields[2], name + ".html");
+        const std::vector<std::string> lines = Lines(fields[3]);
+        EXPECT_EQ(lines.size(), 3u);
+        for (const std::string& line : lines) EXPECT_TRUE(testsupport::PathExists(dir / "src/" + line)) << line;
+        if (list.empty()) list = fields[3];
+        EXPECT_EQ(fields[3], list);
+      }
+      // The odd pages are written; they see the list but no path of their own.
+      for (const char* name : odd) {
+        EXPECT_EQ(ReadFile(dir / "src/" + name + ".html"), "|3|" + Lines(list)[0] + "|" + list);
+      }
+    }
+  }
+}
+
 }  // namespace
