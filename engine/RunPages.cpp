@@ -1,6 +1,9 @@
 #include "engine/RunPages.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <stdexcept>
@@ -45,12 +48,18 @@ int CompareNameAndFolder(std::string_view page, std::string_view name, std::stri
   return FolderOf(page).compare(folder);
 }
 
-// A count of lines as the stylesheet wrote it: XPath gives 1000 as "1000".
+// A count of lines as XPath writes a number: "1000", but "2.5e+09" from
+// 2147483647 on, and "Infinity". Any whole number is taken; one beyond the
+// list's length means the whole list.
 std::size_t LineCount(const std::string& text) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(value >= 0) ||
+      value != std::floor(value)) {
     throw std::invalid_argument("run:pages-near takes a whole number of pages, not \"" + text + "\"");
   }
-  return std::stoul(text);
+  constexpr auto kMost = static_cast<double>(std::numeric_limits<std::uint32_t>::max());
+  return value >= kMost ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(value);
 }
 
 // The run's functions for one page: made per page, it keeps that page's path.

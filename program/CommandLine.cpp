@@ -1,9 +1,13 @@
 #include "program/CommandLine.h"
 
+#include <algorithm>
+
+#include "fswalk/WalkFiles.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/Paths.h"
 #include "rtl/SafeFiles.h"
 
 namespace program {
@@ -66,6 +70,21 @@ void ValidateOptions(const TOptions& options) {
   if (!options.SchemaFile.empty() && !rtl::IsRegularFile(options.SchemaFile)) {
     throw rtl::Exception(rtl::Format(msg::SNoFile, {options.SchemaFile}));
   }
+}
+
+void ValidateExtension(const TOptions& options) {
+  const std::string& extension = options.OutputExt;
+  const bool separated = std::any_of(extension.begin(), extension.end(), [](char c) {
+    return rtl::IsPathDelimiter(c) || rtl::IsDriveDelimiter(c);
+  });
+  if (!separated) return;
+  // A missing source folder and an invalid mask are reported first, as
+  // without this check: the walk raises them before it lists anything, and
+  // stops at the first file it finds.
+  const rtl::FolderAndMask source = rtl::SplitFolderAndMask(options.SourceMask);
+  fswalk::WalkFiles(source.folder, source.mask, fswalk::faAnyFile,
+                    [](const std::string&, const fswalk::FileDetails&) { return false; });
+  throw rtl::Exception(rtl::Format(msg::SExtensionHasSeparator, {extension}));
 }
 
 }  // namespace program

@@ -32,4 +32,10 @@ ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options);
 // everywhere else in a run.
 void ValidateOptions(const TOptions& options);
 
+// Refuses an extension that holds a path separator (on Windows also ':'),
+// which would put pages outside the folder of their sources: throws
+// rtl::Exception, after the failures that the run itself would meet first
+// (a missing source folder, an invalid mask).
+void ValidateExtension(const TOptions& options);
+
 }  // namespace program

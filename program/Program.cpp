@@ -51,6 +51,7 @@ int Convert(const Arguments& args) {
     return 0;
   }
   ValidateOptions(options);
+  ValidateExtension(options);
   return objects.Run(options);
 }
 

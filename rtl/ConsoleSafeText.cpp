@@ -6,8 +6,12 @@ namespace rtl {
 
 namespace {
 
-bool IsControl(char32_t code) {
-  return code < 0x20 || (code >= 0x7F && code <= 0x9F);
+// Controls, bytes that are not UTF-8 (which a terminal may take for a
+// control of its own), and the bidirectional embeddings, overrides and
+// isolates, which would show a name's characters in another order.
+bool IsUnsafe(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code >= kStrayByteBase ||
+         (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
 }  // namespace
@@ -17,7 +21,7 @@ std::string ConsoleSafeText(std::string_view text) {
   safe.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const Utf8Char c = DecodeUtf8(text, i);
-    if (IsControl(c.code)) {
+    if (IsUnsafe(c.code)) {
       safe += '?';
     } else {
       safe.append(text.substr(i, c.length));

@@ -21,6 +21,8 @@ inline constexpr auto SUnknownParam = Translatable("Неизвестный па�
 inline constexpr auto SNoSourceFile = Translatable("Незадан исходный файл");
 inline constexpr auto SNoFolder = Translatable("Нет папки %s");
 inline constexpr auto SNoFile = Translatable("Отсутствует файл %s");
+inline constexpr auto SExtensionHasSeparator =
+    Translatable("Расширение %s не может содержать разделитель пути");
 inline constexpr auto SHelpHint = Translatable("Используйте параметр /%s для получения справки");
 
 // Help screen.

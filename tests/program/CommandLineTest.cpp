@@ -139,7 +139,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "EOSError",
                        "Указанный путь \"missing\" не найден"},
         BadCommandLine{
-            "InvalidMask", {"folder/[abc"}, "EMaskException", "'[abc' is an invalid mask at (5)"}),
+            "InvalidMask", {"folder/[abc"}, "EMaskException", "'[abc' is an invalid mask at (5)"},
+        // An extension that would lead a page out of its folder is refused
+        // once the run's own checks have passed.
+        BadCommandLine{"ExtensionWithSlash",
+                       {"folder/*.xml", "/e", "/../../x"},
+                       "Exception",
+                       "Расширение /../../x не может содержать разделитель пути"},
+        BadCommandLine{"ExtensionWithSlashAfterMissingStylesheet",
+                       {"folder/*.xml", "/e", "a/b", "/t", "none.xsl"},
+                       "Exception",
+                       "Отсутствует файл none.xsl"},
+        BadCommandLine{"ExtensionWithSlashAfterMissingSourceFolder",
+                       {"missing/*.xml", "/e", "a/b"},
+                       "EOSError",
+                       "Указанный путь \"missing\" не найден"},
+        BadCommandLine{"ExtensionWithSlashAfterInvalidMask",
+                       {"folder/[abc", "/e", "a/b"},
+                       "EMaskException",
+                       "'[abc' is an invalid mask at (5)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A FIFO reads as nothing, or waits for a writer: the start-up check takes
@@ -260,6 +278,31 @@ TEST(FrontEnd, ConsoleWriteIntoClosedPipeFailsWithExitCodeOne) {
   auto result = RunVeltrane({"/h"}, options);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("veltrane:"), std::string::npos) << result.err;
+}
+
+// Which characters separate folders is the platform's: on Windows '\\' and
+// ':' too; elsewhere they are ordinary characters of an extension.
+TEST(FrontEnd, ExtensionSeparatorsAreThePlatforms) {
+  for (const char* extension : {"x\\y", "x:y"}) {
+    SCOPED_TRACE(extension);
+    TempDir dir;
+    dir.Write("src/a.xml", "<n/>");
+    dir.Write("s.xsl",
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:template match=\"/\"><p/></xsl:template></xsl:stylesheet>");
+    RunOptions options;
+    options.workDir = dir.path();
+    auto result = RunVeltrane({"src/*.xml", "/t", dir / "s.xsl", "/e", extension, "/b"}, options);
+    if (testsupport::kPlatform.windows) {
+      EXPECT_EQ(result.out, testsupport::Console(Fatal(
+                                "Exception", std::string("Расширение ") + extension +
+                                                 " не может содержать разделитель пути")));
+      EXPECT_EQ(result.exitCode, 1);
+    } else {
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_TRUE(testsupport::PathExists(dir / "src/a." + extension)) << result.out;
+    }
+  }
 }
 
 }  // namespace

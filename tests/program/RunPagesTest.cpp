@@ -163,4 +163,36 @@ TEST(ConversionPages, NamesThatAreNoLinesFailNothing) {
   }
 }
 
+// run:pages-near takes every whole count, also those that XPath writes
+// with an exponent, and says what it takes when given another.
+TEST(ConversionPages, PagesNearTakesEveryWholeCount) {
+  const struct {
+    const char* count;
+    bool taken;
+  } cases[] = {{"1e9", true},   {"2147483647", true}, {"3e9", true},   {"1e300", true},
+               {"1 div 0", true}, {"0", true},        {"-1", false},   {"1.5", false},
+               {"0 div 0", false}, {"'ten'", false},  {"' 1'", false}};
+  TempDir dir;
+  dir.Write("src/a.xml", "<n/>");
+  dir.Write("src/b.xml", "<n/>");
+  testsupport::RunOptions options;
+  options.workDir = dir.path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    dir.Write("p.xsl",
+              std::string("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+                          " xmlns:run=\"urn:veltrane:run\"><xsl:output method=\"text\"/>"
+                          "<xsl:template match=\"/\"><xsl:value-of select=\"run:pages-near(") +
+                  c.count + ")\"/></xsl:template></xsl:stylesheet>");
+    auto r = testsupport::RunVeltrane({"src/a.xml", "/t", dir / "p.xsl"}, options);
+    EXPECT_EQ(r.exitCode, 0);
+    const bool refused =
+        r.out.find("run:pages-near takes a whole number of pages, not") != std::string::npos;
+    EXPECT_EQ(refused, !c.taken) << r.out;
+    if (c.taken) {
+      EXPECT_EQ(ReadFile(dir / "src/a.html"), std::string(c.count) == "0" ? "" : "a.html") << r.out;
+    }
+  }
+}
+
 }  // namespace

@@ -19,10 +19,14 @@ TEST(ConsoleSafeText, ControlCharactersBecomeQuestionMarks) {
       {"NulInTheMiddle", std::string("a\0b", 3), "a?b"},
       {"Delete", "a\x7F", "a?"},
       {"C1ControlsAsUtf8", "\xC2\x80|\xC2\x85|\xC2\x9B[2J|\xC2\x9F", "?|?|?[2J|?"},
-      // Bytes that are not UTF-8 are left to the console conversion; a
-      // control byte after them is still caught.
-      {"StrayBytesStay", "\x9B\xFF\xC2", "\x9B\xFF\xC2"},
-      {"CutSequenceThenDelete", "\xC2\x7F", "\xC2?"},
+      // Each byte that is not UTF-8 is one '?'; what follows it is read
+      // afresh.
+      {"StrayBytes", "caf\xE9|\x9B\xFF\xC2", "caf?|???"},
+      {"CutSequenceThenDelete", "\xC2\x7F", "??"},
+      {"OverlongAndSurrogate", "\xC0\xAF|\xED\xA0\x80", "??|???"},
+      {"BidiEmbeddingsAndOverrides", "a\u202Ab\u202Bc\u202Cd\u202De\u202Ef", "a?b?c?d?e?f"},
+      {"BidiIsolates", "a\u2066b\u2067c\u2068d\u2069e", "a?b?c?d?e"},
+      {"MarksAndNeighboursStay", "\u200F\u2029\u202F\u206A", "\u200F\u2029\u202F\u206A"},
       {"Empty", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(rtl::ConsoleSafeText(c.text), c.expected) << c.name;
