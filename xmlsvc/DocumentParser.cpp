@@ -46,7 +46,7 @@ void NoteCdata(void* context, const xmlChar* value, int length) {
   xmlSAX2CDataBlock(context, value, length);
 }
 
-void RecordError(void* context, xmlErrorPtr error) {
+void RecordError(void* context, ReportedError error) {
   if (error && error->level >= XML_ERR_ERROR && current && current->firstError.empty()) {
     current->firstError = DescribeError(*error);
   }
@@ -75,7 +75,11 @@ ParseOutcome ParseDocument(xmlParserCtxtPtr parser, xmlInputReadCallback read, v
   ParseState state;
   CurrentParse scope(state);
   parser->sax->getEntity = RefuseExternalEntity;
+#if LIBXML_VERSION >= 21300
+  xmlCtxtSetErrorHandler(parser, RecordError, nullptr);
+#else
   parser->sax->serror = RecordError;
+#endif
   parser->sax->cdataBlock = NoteCdata;
   ParseOutcome outcome;
   DocPtr doc(xmlCtxtReadIO(parser, read, nullptr, context, path.empty() ? nullptr : path.c_str(),

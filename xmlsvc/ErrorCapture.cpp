@@ -186,7 +186,7 @@ std::string DescribeError(const xmlError& error) {
   return TrimMessage(text);
 }
 
-void CollectStructuredError(void*, xmlErrorPtr error) {
+void CollectStructuredError(void*, ReportedError error) {
   if (!error || !collector || collector->depth == 0) return;
   collector->Add(DescribeError(*error));
 }
@@ -203,8 +203,10 @@ void CollectGenericError(void*, const char* format, ...) {
 void DropMessage(void*, const char*, ...) {}
 
 void InstallErrorHandlers() {
+#if LIBXML_VERSION < 21300
   xmlThrDefSetStructuredErrorFunc(nullptr, CollectStructuredError);
   xmlThrDefSetGenericErrorFunc(nullptr, CollectGenericError);
+#endif
   SetThreadHandlers();
   // libxslt keeps one error and one debug channel for the whole process.
   xsltSetGenericErrorFunc(nullptr, CollectGenericError);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <libxml/xmlerror.h>
+#include <libxml/xmlversion.h>
 
 #include <cstdarg>
 #include <cstddef>
@@ -56,13 +57,22 @@ class ErrorScope {
   void* savedGenericContext_;
 };
 
+// What libxml2 hands a structured error handler: read-only from 2.12 on.
+#if LIBXML_VERSION >= 21200
+using ReportedError = const xmlError*;
+#else
+using ReportedError = xmlError*;
+#endif
+
 // Handlers for the libraries' error channels; they feed the open scope.
-void CollectStructuredError(void* context, xmlErrorPtr error);
+void CollectStructuredError(void* context, ReportedError error);
 void CollectGenericError(void* context, const char* format, ...);
 void DropMessage(void* context, const char* format, ...);
 
 // Makes our handlers the ones in force outside any scope: for the calling
-// thread, as the default for threads created later, and libxslt's.
+// thread, as the default for threads created later (up to libxml2 2.12;
+// later ones have no such default, and every call of ours that can report
+// opens a scope), and libxslt's.
 void InstallErrorHandlers();
 
 // One message as shown: control characters become blanks; leading blanks and

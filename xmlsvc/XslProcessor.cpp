@@ -13,6 +13,7 @@
 #include "rtl/Messages.h"
 #include "xmlsvc/DataModel.h"
 #include "xmlsvc/ErrorCapture.h"
+#include "xmlsvc/HtmlMetaEncoding.h"
 #include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/ParsingSafety.h"
 #include "xmlsvc/StreamBridge.h"
@@ -43,7 +44,10 @@ detail::CharEncoderPtr OutputEncoder(xsltStylesheetPtr style) {
     throw rtl::EOleException(rtl::Format(
         msg::SUnsupportedEncoding, {std::string_view(reinterpret_cast<const char*>(encoding))}));
   }
-  if (xmlStrcasecmp(BAD_CAST encoder->name, BAD_CAST "UTF-8") == 0) return nullptr;
+  // The library writes UTF-8 natively under any of its names.
+  if (xmlParseCharEncoding(reinterpret_cast<const char*>(encoding)) == XML_CHAR_ENCODING_UTF8) {
+    return nullptr;
+  }
   return encoder;
 }
 
@@ -52,6 +56,7 @@ detail::CharEncoderPtr OutputEncoder(xsltStylesheetPtr style) {
 void WriteResult(xmlDocPtr result, xsltStylesheetPtr style, rtl::TStream& output,
                  const ErrorScope& scope) {
   detail::CharEncoderPtr encoder = OutputEncoder(style);
+  if (!detail::DeclareHtmlEncoding(result, style)) scope.Fail();
   detail::StreamBridge bridge(output);
   // The buffer takes over the encoder.
   detail::OutputBufferPtr buffer(

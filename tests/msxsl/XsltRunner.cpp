@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/msxsl/MsxslFunctions.h"
 
 namespace msxsl_test {
@@ -44,7 +45,7 @@ void CollectError(void* sink, const char* format, ...) {
   *static_cast<std::string*>(sink) += buffer;
 }
 
-void CollectStructured(void* sink, xmlErrorPtr error) {
+void CollectStructured(void* sink, xmlsvc::detail::ReportedError error) {
   if (error != nullptr && error->message != nullptr) *static_cast<std::string*>(sink) += error->message;
 }
 

@@ -121,7 +121,8 @@ TEST(XmlDataModel, TrailingBytesThatAreNoXmlDoNotParse) {
        "line 1, column 12: Extra content at the end of the document"},
       {"one NUL byte", std::string("<r/>\n\0", 6),
        "line 2, column 1: Extra content at the end of the document"},
-      {"NUL inside the root", std::string("<r>a\0b</r>", 10), "line 1, column 5: Char 0x0 out of allowed range"},
+      // The library's reason differs between its versions; the place is ours.
+      {"NUL inside the root", std::string("<r>a\0b</r>", 10), "line 1, column 5: "},
       {"NUL after UTF-16 text", xmlsvctest::Utf16Le("<r/>") + std::string(2, '\0'),
        "Extra content at the end of the document"},
       {"comments, instructions and blanks after the root", "<r/>\n<!-- c -->\n<?p d?>\n\n", ""},
