@@ -4,8 +4,9 @@
 #include "xmlsvc/msxsl/DatePicture.h"
 #include "xmlsvc/msxsl/PictureTokens.h"
 
-namespace xmlsvc::msxsl {
 namespace {
+
+using namespace xmlsvc::msxsl;
 
 struct FormatCase {
   const char* value;
@@ -152,4 +153,3 @@ TEST(MsxslDateLocale, ResolvesNames) {
 }
 
 }  // namespace
-}  // namespace xmlsvc::msxsl

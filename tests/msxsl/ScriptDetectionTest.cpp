@@ -8,8 +8,9 @@
 #include "msxsl/XsltRunner.h"
 #include "xmlsvc/msxsl/MsxslFunctions.h"
 
-namespace xmlsvc::msxsl {
 namespace {
+
+using namespace xmlsvc::msxsl;
 
 struct DocFree {
   void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
@@ -99,11 +100,10 @@ TEST(MsxslScriptDetection, LibxsltAloneWouldIgnoreTheScript) {
                                  "<xsl:output method='text'/>"
                                  "<xsl:template match='/'>ran</xsl:template>" +
                                  kClose;
-  const msxsl_test::TransformResult result = msxsl_test::RunStylesheet(stylesheet);
+  const msxsltest::TransformResult result = msxsltest::RunStylesheet(stylesheet);
   EXPECT_TRUE(result.ok) << result.errors;
   EXPECT_EQ(result.output, "ran");
   EXPECT_TRUE(ContainsMsxslScript(Parse(stylesheet).get()));
 }
 
 }  // namespace
-}  // namespace xmlsvc::msxsl

@@ -3,8 +3,9 @@
 #include "xmlsvc/msxsl/StringCompare.h"
 #include "xmlsvc/msxsl/UnicodeText.h"
 
-namespace xmlsvc::msxsl {
 namespace {
+
+using namespace xmlsvc::msxsl;
 
 struct CompareCase {
   const char* a;
@@ -92,4 +93,3 @@ TEST(MsxslUnicodeText, SimpleCaseFolding) {
 }
 
 }  // namespace
-}  // namespace xmlsvc::msxsl

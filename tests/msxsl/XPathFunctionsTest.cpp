@@ -5,7 +5,7 @@
 
 #include "msxsl/XsltRunner.h"
 
-namespace msxsl_test {
+namespace msxsltest {
 namespace {
 
 struct ExpressionCase {
@@ -286,4 +286,4 @@ TEST(MsxslXPathFunctions, WrongArgumentCountIsAnXPathError) {
 }
 
 }  // namespace
-}  // namespace msxsl_test
+}  // namespace msxsltest

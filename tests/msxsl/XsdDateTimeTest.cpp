@@ -2,8 +2,9 @@
 
 #include "xmlsvc/msxsl/XsdDateTime.h"
 
-namespace xmlsvc::msxsl {
 namespace {
+
+using namespace xmlsvc::msxsl;
 
 struct UtcCase {
   const char* input;
@@ -127,4 +128,3 @@ TEST(MsxslXsdDateTime, DayOfWeekAcrossCenturies) {
 }
 
 }  // namespace
-}  // namespace xmlsvc::msxsl

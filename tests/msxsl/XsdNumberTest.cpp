@@ -5,8 +5,9 @@
 
 #include "xmlsvc/msxsl/XsdNumber.h"
 
-namespace xmlsvc::msxsl {
 namespace {
+
+using namespace xmlsvc::msxsl;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -66,4 +67,3 @@ TEST(MsxslXsdNumber, AnythingElseIsNaN) {
 }
 
 }  // namespace
-}  // namespace xmlsvc::msxsl

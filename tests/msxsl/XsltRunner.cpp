@@ -15,7 +15,7 @@
 #include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/msxsl/MsxslFunctions.h"
 
-namespace msxsl_test {
+namespace msxsltest {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::string Evaluate(std::string_view expression, std::string_view input,
   return result.output;
 }
 
-}  // namespace msxsl_test
+}  // namespace msxsltest

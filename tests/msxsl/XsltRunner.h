@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace msxsl_test {
+namespace msxsltest {
 
 struct TransformResult {
   bool ok = false;
@@ -27,4 +27,4 @@ std::string TextStylesheet(std::string_view body);
 std::string Evaluate(std::string_view expression, std::string_view input = "<doc/>",
                      std::string_view contextPath = "/");
 
-}  // namespace msxsl_test
+}  // namespace msxsltest
