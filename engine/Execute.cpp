@@ -55,7 +55,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
                                  &state_->pages};
   state_->converting = true;
   try {
-    ConvertAll(source.folder, source.mask);
+    ConvertAll();
   } catch (...) {
     state_->converting = false;
     throw;
@@ -63,16 +63,18 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   state_->converting = false;
 }
 
-void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mask) {
+void TGenerateHTML::ConvertAll() {
+  // The files that the counting pass found, in its order: a file that is
+  // gone by the time of its conversion fails as a missing file, so that
+  // every counted file is accounted for.
+  const std::vector<std::string>& files = state_->guard.Sources();
   int workers = state_->workerCount > 0 ? state_->workerCount
                                         : static_cast<int>(std::thread::hardware_concurrency());
   workers = std::min(workers, FFileCount);
   if (workers <= 1) {
-    fswalk::WalkFiles(folder, mask, fswalk::faAnyFile,
-                      [&](const std::string& name, const fswalk::FileDetails& details) {
-                        if (!state_->guard.Counted(name)) return true;
-                        return !StopRequested() && ProcessFile(name, details);
-                      });
+    for (const std::string& name : files) {
+      if (StopRequested() || !ProcessFile(name, fswalk::FileDetails(name))) return;
+    }
     return;
   }
   ParallelRun run(
@@ -81,12 +83,10 @@ void TGenerateHTML::ConvertAll(const std::string& folder, const std::string& mas
         return std::make_unique<FileWorker>(state_->settings, pages);
       },
       [this](FileJob& job) { return CommitFile(job); }, StopRequested);
-  const bool walked = fswalk::WalkFiles(
-      folder, mask, fswalk::faAnyFile, [&](const std::string& name, const fswalk::FileDetails&) {
-        if (!state_->guard.Counted(name)) return true;
-        return run.Add(name);
-      });
-  if (walked) run.Finish();
+  for (const std::string& name : files) {
+    if (!run.Add(name)) return;
+  }
+  run.Finish();
 }
 
 }  // namespace engine

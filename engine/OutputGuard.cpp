@@ -36,10 +36,6 @@ const std::unordered_set<std::string_view>& OutputGuard::CountedNames() {
   return counted_;
 }
 
-bool OutputGuard::Counted(const std::string& path) {
-  return CountedNames().contains(path);
-}
-
 void OutputGuard::AddStylesheet(const std::string& path) {
   if (path.empty() || !stylesheetPaths_.insert(path).second) return;
   if (auto id = rtl::GetFileId(path)) stylesheetIds_.insert(*id);

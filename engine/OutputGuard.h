@@ -24,10 +24,6 @@ class OutputGuard {
   // page is written (throws std::logic_error after it).
   void AddSource(const std::string& path);
   const std::vector<std::string>& Sources() const { return sources_; }
-  // True for a name that the counting pass found. The converting walk takes
-  // no other: a file that the write-back replaced has a new identity there,
-  // and would otherwise be met a second time under another name.
-  bool Counted(const std::string& path);
   // A stylesheet that a file of the run names (resolved; empty for none).
   // Its identity is read once per path.
   void AddStylesheet(const std::string& path);

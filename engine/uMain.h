@@ -125,9 +125,10 @@ class TGenerateHTML {
   // loaded from), the run's settings and state, and the converter's step.
   std::unique_ptr<ConverterState> state_;
 
-  // The converting pass: files prepared and committed one by one on the
-  // calling thread, or prepared on workers and committed here in walk order.
-  void ConvertAll(const std::string& folder, const std::string& mask);
+  // The converting pass over the counted files: prepared and committed one
+  // by one on the calling thread, or prepared on workers and committed here
+  // in walk order.
+  void ConvertAll();
   // Takes one prepared file through the ordered steps of ProcessFile:
   // settings and events, the link write-back, the page.
   bool CommitFile(FileJob& job);

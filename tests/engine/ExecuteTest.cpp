@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/uMain.h"
 #include "xmlsvc/XmlServices.h"
@@ -181,6 +182,40 @@ TEST(Execute, ARunStoppedByItsHandlerLeavesNoTraceOfLaterFiles) {
       EXPECT_EQ(ReadFile(unit + ".xml") == Unit("u"), !done) << unit;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Execute, ACountedFileThatIsGoneByItsTurnFailsAsMissing) {
+  // The first file's report deletes a folder that comes later in walk
+  // order: its files were counted, so each is reported, as missing.
+  TempDir dir;
+  dir.Write("s.xsl", kStylesheet);
+  dir.Write("a/a.xml", Unit("a", "../s.xsl"));
+  dir.Write("b/b1.xml", Unit("b1", "../s.xsl"));
+  dir.Write("b/b2.xml", Unit("b2", "../s.xsl"));
+  dir.Write("c/c.xml", Unit("c", "../s.xsl"));
+  TGenerateHTML g;
+  Outcome outcome;
+  outcome.Wire(g);
+  auto report = g.OnFileProcessed;
+  g.OnFileProcessed = [&](TGenerateHTML& s, const std::string& f, const std::string& d, bool& c) {
+    report(s, f, d, c);
+    std::filesystem::remove_all(dir / "b");
+  };
+  g.Execute(dir / "*.xml", "", "", "", false);
+  EXPECT_EQ(g.FileCount(), 4);
+  EXPECT_EQ(g.SuccessCount() + g.ErrorCount(), g.FileCount());
+  ASSERT_EQ(outcome.lines.size(), 4u);
+  for (const char* gone : {"b/b1.xml", "b/b2.xml"}) {
+    const auto line = std::find_if(outcome.lines.begin(), outcome.lines.end(),
+                                   [&](const std::string& l) { return l.starts_with(dir / gone); });
+    ASSERT_NE(line, outcome.lines.end()) << gone;
+    EXPECT_NE(line->find(" ! EFOpenError: Cannot open file"), std::string::npos) << *line;
+  }
+  EXPECT_EQ(ReadFile(dir / "c/c.html"), "c");
 }
 
 }  // namespace
