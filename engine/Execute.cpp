@@ -1,9 +1,12 @@
 // The batch run: every file that a folder and a mask name, counted first and
 // then converted.
 #include <algorithm>
+#include <new>
+#include <set>
 #include <thread>
 
 #include "engine/ConverterState.h"
+#include "engine/OutputNaming.h"
 #include "engine/ParallelRun.h"
 #include "engine/uMain.h"
 #include "fswalk/WalkFiles.h"
@@ -53,6 +56,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   state_->settings = RunSettings{FSchemaOverride, rtl::TrimBlanks(FSchemaOverride), FOutputDir,
                                  FExtension,      FAddLink,
                                  &state_->pages};
+  ProtectRunStylesheets();
   state_->converting = true;
   try {
     ConvertAll();
@@ -61,6 +65,31 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
     throw;
   }
   state_->converting = false;
+}
+
+void TGenerateHTML::ProtectRunStylesheets() {
+  const RunSettings& settings = state_->settings;
+  if (settings.schema.empty() || !settings.MakesPages()) return;
+  // A relative path is looked up from each source's folder.
+  std::set<std::string> paths;
+  if (IsRelativePath(settings.schema)) {
+    for (const std::string& source : state_->guard.Sources()) {
+      paths.insert(ResolveSchemaPath(source, settings.schema));
+    }
+  } else {
+    paths.insert(ResolveSchemaPath(state_->guard.Sources().front(), settings.schema));
+  }
+  for (const std::string& path : paths) {
+    state_->guard.AddStylesheet(path);
+    try {
+      for (const std::string& module : state_->stylesheets.Get(path).Modules()) {
+        state_->guard.AddStylesheet(module);
+      }
+    } catch (const rtl::Exception&) {
+      // Each file that uses it fails with the reason.
+    } catch (const std::bad_alloc&) {
+    }
+  }
 }
 
 void TGenerateHTML::ConvertAll() {

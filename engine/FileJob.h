@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "rtl/BlockStream.h"
 
@@ -24,6 +25,10 @@ struct FileJob {
 
   std::string outputName;      // empty when no page is made
   std::string stylesheetPath;  // resolved; empty when there is no stylesheet
+  // The files that the stylesheet's xsl:import and xsl:include looked for,
+  // and those that the transformation's document() read.
+  std::vector<std::string> modules;
+  std::vector<std::string> documentsRead;
   // True when the page was made ahead into `page` (or failed with
   // transformFailure); false when the commit makes it straight into the
   // page file.

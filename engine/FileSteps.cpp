@@ -28,7 +28,8 @@ std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName
 
 void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
                        const std::string& schema, const std::string& stylesheetPath, bool addLink,
-                       const RunPages* pages, const std::string& pageName, rtl::TStream& out) {
+                       const RunPages* pages, const std::string& pageName, rtl::TStream& out,
+                       std::vector<std::string>* documentsRead) {
   if (schema.empty()) throw rtl::Exception(msg::SNoSchema);
   if (addLink) SetStylesheetLink(doc, schema);
   xmlsvc::XslProcessor& processor = stylesheets.Get(stylesheetPath);
@@ -41,6 +42,7 @@ void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
   processor.SetInput(doc);
   processor.SetOutput(out);
   processor.Transform();
+  if (documentsRead) *documentsRead = processor.DocumentsRead();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rtl {
 class TStream;
@@ -29,9 +30,11 @@ std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName
 // file names it; `stylesheetPath` is where it was resolved) into `out`. With
 // `addLink` the document's link is set to `schema` first. `pages`, when
 // given, hands the run's pages to the stylesheet for the page `pageName`;
-// otherwise the stylesheet gets no parameters.
+// otherwise the stylesheet gets no parameters. `documentsRead`, when given,
+// receives the files that the transformation's document() looked for.
 void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
                        const std::string& schema, const std::string& stylesheetPath, bool addLink,
-                       const RunPages* pages, const std::string& pageName, rtl::TStream& out);
+                       const RunPages* pages, const std::string& pageName, rtl::TStream& out,
+                       std::vector<std::string>* documentsRead = nullptr);
 
 }  // namespace engine

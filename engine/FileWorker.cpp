@@ -55,7 +55,12 @@ void FileWorker::Prepare(FileJob& job) noexcept {
   try {
     job.outputName = MakeOutputFileName(job.fileName, settings_.extension, settings_.outputDir);
     const std::string& schema = settings_.SchemaFor(job.href);
-    if (!schema.empty()) job.stylesheetPath = ResolveSchemaPath(job.fileName, schema);
+    if (!schema.empty()) {
+      job.stylesheetPath = ResolveSchemaPath(job.fileName, schema);
+      // Compiled before the page is checked, so that no page replaces one
+      // of its modules.
+      job.modules = stylesheets_.Get(job.stylesheetPath).Modules();
+    }
     if (!pagePool_) return;
     job.transformed = true;
     job.page = rtl::BlockStream(*pagePool_);
@@ -69,7 +74,7 @@ void FileWorker::Prepare(FileJob& job) noexcept {
 
 void FileWorker::MakePage(FileJob& job, rtl::TStream& out) {
   TransformDocument(stylesheets_, document_, settings_.SchemaFor(job.href), job.stylesheetPath,
-                    settings_.addLink, settings_.pages, job.outputName, out);
+                    settings_.addLink, settings_.pages, job.outputName, out, &job.documentsRead);
 }
 
 }  // namespace engine

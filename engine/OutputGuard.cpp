@@ -16,6 +16,7 @@ void OutputGuard::BeginRun() {
   sourceIds_.clear();
   sourceIdsRead_ = false;
   written_.clear();
+  read_.clear();
   foldersWritten_.clear();
 }
 
@@ -53,6 +54,9 @@ void OutputGuard::Check(const std::string& output, const std::string& source) {
   if (auto earlier = written_.find(*id); earlier != written_.end()) {
     throw rtl::Exception(rtl::Format(msg::SOutputWritten, {output, std::string(earlier->second)}));
   }
+  if (auto reader = read_.find(*id); reader != read_.end()) {
+    throw rtl::Exception(rtl::Format(msg::SOutputWasRead, {output, reader->second}));
+  }
   if (!sourceIdsRead_) {
     for (const std::string& path : sources_) {
       if (auto sourceId = rtl::GetFileId(path)) sourceIds_.insert(*sourceId);
@@ -67,6 +71,23 @@ void OutputGuard::Check(const std::string& output, const std::string& source) {
 void OutputGuard::Written(const rtl::FileId& id, const std::string& source) {
   const auto counted = CountedNames().find(source);
   written_.emplace(id, counted != counted_.end() ? *counted : uncounted_.emplace_back(source));
+}
+
+void OutputGuard::AddReads(const std::vector<std::string>& paths, const std::string& source) {
+  for (const std::string& path : paths) {
+    if (auto id = rtl::GetFileId(path)) read_.try_emplace(*id, source);
+  }
+}
+
+void OutputGuard::CheckReads(const std::vector<std::string>& paths) const {
+  if (written_.empty()) return;
+  for (const std::string& path : paths) {
+    const std::optional<rtl::FileId> id = rtl::GetFileId(path);
+    if (!id) continue;
+    if (auto page = written_.find(*id); page != written_.end()) {
+      throw rtl::Exception(rtl::Format(msg::SReadFileReplaced, {path, std::string(page->second)}));
+    }
+  }
 }
 
 bool OutputGuard::FirstWriteIn(const std::string& folder) {

@@ -28,9 +28,17 @@ class OutputGuard {
   // Its identity is read once per path.
   void AddStylesheet(const std::string& path);
 
+  // Files that the transformation of `source` read (document() targets):
+  // no later page may replace them. Each existing one's identity is kept.
+  void AddReads(const std::vector<std::string>& paths, const std::string& source);
+  // Throws rtl::Exception when one of `paths`, read by the transformation
+  // of a file, is now a page that an earlier file of the run wrote.
+  void CheckReads(const std::vector<std::string>& paths) const;
+
   // Throws rtl::Exception when `output` names, by file identity, `source`,
-  // a stylesheet or source of the run, or a page that the run already
-  // wrote. Costs one failed stat when `output` does not exist.
+  // a stylesheet or source of the run, a file that an earlier
+  // transformation read, or a page that the run already wrote. Costs one
+  // failed stat when `output` does not exist.
   void Check(const std::string& output, const std::string& source);
   // The page for `source` now exists with identity `id`.
   void Written(const rtl::FileId& id, const std::string& source);
@@ -54,6 +62,8 @@ class OutputGuard {
   // The source of each page written, a view of sources_ or else of
   // uncounted_ (a file converted outside the batch run).
   std::unordered_map<rtl::FileId, std::string_view, rtl::FileIdHash> written_;
+  // The files read by document(), with the first source that read each.
+  std::unordered_map<rtl::FileId, std::string, rtl::FileIdHash> read_;
   std::deque<std::string> uncounted_;
   std::unordered_set<std::string> foldersWritten_;
 };

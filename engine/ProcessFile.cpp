@@ -50,7 +50,7 @@ bool TGenerateHTML::CommitFile(FileJob& job) {
       if (job.transformFailure) std::rethrow_exception(job.transformFailure);
       return;
     }
-    WritePage(job.outputName, job.stylesheetPath, [&](rtl::TStream& stream) {
+    WritePage(job.outputName, job.stylesheetPath, job.modules, [&](rtl::TStream& stream) {
       if (job.transformFailure) std::rethrow_exception(job.transformFailure);
       if (job.transformed) {
         job.page.CopyTo(stream);
@@ -58,7 +58,11 @@ bool TGenerateHTML::CommitFile(FileJob& job) {
         // Made on this thread: straight into the page file.
         state.step->MakePage(job, stream);
       }
+      // Decided in walk order, so that any number of workers agree: a file
+      // that an earlier page replaced was read as it should not have been.
+      state.guard.CheckReads(job.documentsRead);
     });
+    state.guard.AddReads(job.documentsRead, job.fileName);
     destFile = job.outputName;
   });
 }

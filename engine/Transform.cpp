@@ -30,17 +30,19 @@ void TGenerateHTML::TransformToFile(const std::string& FileName, std::string& De
   if (name.empty() && !FSourceFile.empty() && !FExtension.empty()) {
     name = MakeOutputFileName(FSourceFile, FExtension, FOutputDir);
   }
-  WritePage(name, FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema),
+  WritePage(name, FSchema.empty() ? std::string() : ResolveSchemaPath(FSourceFile, FSchema), {},
             [this](rtl::TStream& stream) { TransformToStream(stream); });
   DestFile = name;
 }
 
 void TGenerateHTML::WritePage(const std::string& name, const std::string& stylesheet,
+                              const std::vector<std::string>& modules,
                               const std::function<void(rtl::TStream&)>& fill) {
   OutputGuard& guard = state_->guard;
   // Before anything is created: the page never replaces a file that the run
   // reads, nor a page that it wrote.
   guard.AddStylesheet(stylesheet);
+  for (const std::string& module : modules) guard.AddStylesheet(module);
   guard.Check(name, FSourceFile);
   const std::string folder = rtl::FolderPart(name);
   if (guard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);

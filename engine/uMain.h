@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rtl {
 class TStream;
@@ -141,9 +142,14 @@ class TGenerateHTML {
   void Updating(const std::function<void()>& change);
   // Writes the page `name` of the current file through `fill`, unless it
   // would replace a file that the run reads (`stylesheet` gives the path of
-  // the file's stylesheet, resolved) or a page that it wrote.
+  // the file's stylesheet, resolved, and `modules` those of its modules) or
+  // a page that it wrote.
   void WritePage(const std::string& name, const std::string& stylesheet,
+                 const std::vector<std::string>& modules,
                  const std::function<void(rtl::TStream&)>& fill);
+  // Compiles the run's own stylesheet (with /t) before the first page, so
+  // that no page replaces it or one of its modules.
+  void ProtectRunStylesheets();
   // Writes `content` as the whole of `name`: a new file is created, an
   // existing one rewritten keeping its identity.
   void WriteWhole(const std::string& name, const std::string& content);

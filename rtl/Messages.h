@@ -92,6 +92,10 @@ inline constexpr auto SOutputIsSource = Translatable("Результирующи
 inline constexpr auto SOutputIsSchema =
     Translatable("Результирующий файл совпадает со схемой преобразования %s");
 inline constexpr auto SOutputWritten = Translatable("Результирующий файл %s уже создан из %s");
+inline constexpr auto SOutputWasRead =
+    Translatable("Результирующий файл %s прочитан при преобразовании %s");
+inline constexpr auto SReadFileReplaced =
+    Translatable("Прочитанный при преобразовании файл %s заменён результатом из %s");
 
 // File walker and mask matcher.
 inline constexpr auto SPathNotFound = Translatable("Указанный путь \"%s\" не найден");

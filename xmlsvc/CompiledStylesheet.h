@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "xmlsvc/LibraryHandles.h"
 
@@ -17,6 +18,8 @@ struct CompiledStylesheet {
   // The top-level xsl:params of the stylesheet and those it imports, as
   // "local" or "{uri}local": values for other names are never handed over.
   std::set<std::string> params;
+  // The files its xsl:import and xsl:include looked for, found or not.
+  std::vector<std::string> modules;
 };
 
 // True when the stylesheet or one it imports strips whitespace from the

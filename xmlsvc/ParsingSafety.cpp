@@ -19,6 +19,7 @@ namespace xmlsvc::detail {
 
 namespace {
 thread_local StylesheetCompilation* compilation = nullptr;
+thread_local DocumentReads* documentReads = nullptr;
 }  // namespace
 
 // The compilation's bookkeeping, for the loader below.
@@ -29,6 +30,14 @@ struct ModuleLoads {
     if (++compilation->modules_ <= kMaxStylesheetModules) return true;
     Refuse(rtl::Format(msg::STooManyModules, {kMaxStylesheetModules}));
     return false;
+  }
+  // Notes a file looked for, as a module or by document().
+  static void Note(const std::string& path, xsltLoadType type) {
+    if (type == XSLT_LOAD_DOCUMENT) {
+      if (documentReads) documentReads->paths_.push_back(path);
+    } else if (compilation) {
+      compilation->modulePaths_.push_back(path);
+    }
   }
   static void Refuse(const std::string& why) {
     if (compilation && compilation->refusal_.empty()) compilation->refusal_ = why;
@@ -41,6 +50,15 @@ StylesheetCompilation::StylesheetCompilation() : saved_(compilation) {
 
 StylesheetCompilation::~StylesheetCompilation() {
   compilation = saved_;
+}
+
+DocumentReads::DocumentReads(std::vector<std::string>& paths)
+    : saved_(documentReads), paths_(paths) {
+  documentReads = this;
+}
+
+DocumentReads::~DocumentReads() {
+  documentReads = saved_;
 }
 
 namespace {
@@ -92,6 +110,7 @@ xmlDocPtr LoadDocument(const xmlChar* uri, xmlDictPtr dict, int, void* owner,
     if (type == XSLT_LOAD_STYLESHEET && !ModuleLoads::Count()) return nullptr;
     std::optional<std::string> path = PathFromUri(reinterpret_cast<const char*>(uri));
     if (!path || !WithinReach(*path, owner, type)) return nullptr;
+    ModuleLoads::Note(*path, type);
     std::unique_ptr<RegularFile> file = RegularFile::Open(*path);
     if (!file) return nullptr;
     ParserCtxtPtr parser(xmlNewParserCtxt());

@@ -8,6 +8,7 @@
 #include <libxslt/security.h>
 
 #include <string>
+#include <vector>
 
 namespace xmlsvc::detail {
 
@@ -46,12 +47,30 @@ class StylesheetCompilation {
   StylesheetCompilation& operator=(const StylesheetCompilation&) = delete;
 
   const std::string& Refusal() const { return refusal_; }
+  // The files that it looked for as modules, in the order it did.
+  std::vector<std::string>& Modules() { return modulePaths_; }
 
  private:
   friend struct ModuleLoads;
   StylesheetCompilation* saved_;
   int modules_ = 0;
   std::string refusal_;
+  std::vector<std::string> modulePaths_;
+};
+
+// While open on a thread, the files that document() looks for there are
+// noted in `paths`, found or not.
+class DocumentReads {
+ public:
+  explicit DocumentReads(std::vector<std::string>& paths);
+  ~DocumentReads();
+  DocumentReads(const DocumentReads&) = delete;
+  DocumentReads& operator=(const DocumentReads&) = delete;
+
+ private:
+  friend struct ModuleLoads;
+  DocumentReads* saved_;
+  std::vector<std::string>& paths_;
 };
 
 }  // namespace xmlsvc::detail

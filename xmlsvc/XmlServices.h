@@ -167,6 +167,10 @@ class XslTemplate {
   // documents are read only from local regular files.
   void SetStylesheet(const XmlDocument* stylesheet);
 
+  // The files that the compiled stylesheet's xsl:import and xsl:include
+  // looked for (resolved paths, found or not); empty when none is set.
+  const std::vector<std::string>& Modules() const;
+
   // Throws EOleException when no stylesheet is set.
   std::unique_ptr<XslProcessor> CreateProcessor();
 
@@ -209,6 +213,11 @@ class XslProcessor {
   // when it returns. Throws EOleException on any failure, also when input or
   // output is unset; rtl::EOutOfMemory when memory runs out.
   void Transform();
+  // The files that document() looked for in the last transformation
+  // (resolved paths, found or not, each once per document it was named in).
+  const std::vector<std::string>& DocumentsRead() const;
+  // The files that the stylesheet's xsl:import and xsl:include looked for.
+  const std::vector<std::string>& Modules() const;
 
  private:
   friend class XslTemplate;

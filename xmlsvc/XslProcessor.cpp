@@ -176,6 +176,14 @@ void XslProcessor::ClearParameters() {
   SetFunctions({}, {}, nullptr);
 }
 
+const std::vector<std::string>& XslProcessor::DocumentsRead() const {
+  return impl_->documentsRead;
+}
+
+const std::vector<std::string>& XslProcessor::Modules() const {
+  return impl_->compiled->modules;
+}
+
 void XslProcessor::Transform() {
   if (!impl_->compiled) throw rtl::EOleException(msg::SNoStylesheet);
   if (!impl_->input || !impl_->input->Handle()) throw rtl::EOleException(msg::SNoInput);
@@ -188,6 +196,8 @@ void XslProcessor::TransformInput() {
   auto source = static_cast<xmlDocPtr>(impl_->input->Handle());
 
   ErrorScope scope;
+  impl_->documentsRead.clear();
+  detail::DocumentReads reads(impl_->documentsRead);
   xsltSecurityPrefsPtr security = detail::RestrictedSecurityPrefs();
   if (!security) scope.FailCreation(msg::SXslProcessorClass);
   // The caller's document keeps its own form (CDATA sections, attributes as

@@ -22,6 +22,8 @@ struct XslProcessor::Impl {
   std::string functionsUri;
   std::vector<std::string> functionNames;
   std::shared_ptr<const XslFunctions> functions;
+  // What document() looked for in the last transformation.
+  std::vector<std::string> documentsRead;
 };
 
 }  // namespace xmlsvc

@@ -51,6 +51,7 @@ std::shared_ptr<const CompiledStylesheet> Compile(const XmlDocument& stylesheet)
   auto compiled = std::make_shared<CompiledStylesheet>();
   compiled->stripsSpace = detail::StripsSpace(style.get());
   compiled->params = detail::TopLevelParams(style.get());
+  compiled->modules = std::move(compilation.Modules());
   compiled->style = std::move(style);
   return compiled;
 }
@@ -74,6 +75,11 @@ void XslTemplate::SetStylesheet(const XmlDocument* stylesheet) {
   impl_->compiled.reset();
   if (!stylesheet) return;
   detail::OutOfMemoryAsException([&] { impl_->compiled = Compile(*stylesheet); });
+}
+
+const std::vector<std::string>& XslTemplate::Modules() const {
+  static const std::vector<std::string> none;
+  return impl_->compiled ? impl_->compiled->modules : none;
 }
 
 std::unique_ptr<XslProcessor> XslTemplate::CreateProcessor() {
