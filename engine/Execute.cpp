@@ -8,6 +8,7 @@
 #include "engine/ConverterState.h"
 #include "engine/OutputNaming.h"
 #include "engine/ParallelRun.h"
+#include "engine/StylesheetLink.h"
 #include "engine/uMain.h"
 #include "fswalk/WalkFiles.h"
 #include "rtl/Exceptions.h"
@@ -17,6 +18,7 @@
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
 #include "rtl/Text.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace engine {
 
@@ -69,20 +71,29 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
 
 void TGenerateHTML::ProtectRunStylesheets() {
   const RunSettings& settings = state_->settings;
-  if (settings.schema.empty() || !settings.MakesPages()) return;
-  // A relative path is looked up from each source's folder.
+  if (!settings.MakesPages()) return;
+  // The run's stylesheet, or each source's own link as its prolog names it;
+  // a relative path is looked up from each source's folder.
   std::set<std::string> paths;
-  if (IsRelativePath(settings.schema)) {
-    for (const std::string& source : state_->guard.Sources()) {
-      paths.insert(ResolveSchemaPath(source, settings.schema));
-    }
-  } else {
+  if (!settings.schema.empty() && !IsRelativePath(settings.schema)) {
     paths.insert(ResolveSchemaPath(state_->guard.Sources().front(), settings.schema));
+  } else {
+    for (const std::string& source : state_->guard.Sources()) {
+      const std::string href = settings.schema.empty()
+                                   ? StylesheetHrefOf(xmlsvc::ReadPrologInstructions(source))
+                                   : settings.schema;
+      if (!href.empty()) paths.insert(ResolveSchemaPath(source, href));
+    }
   }
+  // The usual single stylesheet is compiled into the cache that converts
+  // on this thread, so that it is compiled once; several go through a
+  // cache of their own, which leaves the converter's as it was.
+  StylesheetCache scratch;
+  StylesheetCache& cache = paths.size() == 1 ? state_->stylesheets : scratch;
   for (const std::string& path : paths) {
     state_->guard.AddStylesheet(path);
     try {
-      for (const std::string& module : state_->stylesheets.Get(path).Modules()) {
+      for (const std::string& module : cache.Get(path).Modules()) {
         state_->guard.AddStylesheet(module);
       }
     } catch (const rtl::Exception&) {

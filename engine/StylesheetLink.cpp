@@ -58,6 +58,15 @@ void FindStylesheetLink(const xmlsvc::XmlDocument& Doc, std::string& Href, xmlsv
   }
 }
 
+std::string StylesheetHrefOf(const std::vector<xmlsvc::PrologInstruction>& instructions) {
+  for (const xmlsvc::PrologInstruction& instruction : instructions) {
+    if (instruction.target != kTarget) continue;
+    LinkData link = ReadLinkData(instruction.data);
+    if (link.accepted) return link.href;
+  }
+  return {};
+}
+
 void SetStylesheetLink(xmlsvc::XmlDocument& Doc, const std::string& Href) {
   if (Href.empty()) throw rtl::Exception(msg::SNoSchema);
   std::string unusedHref;

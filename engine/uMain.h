@@ -147,8 +147,9 @@ class TGenerateHTML {
   void WritePage(const std::string& name, const std::string& stylesheet,
                  const std::vector<std::string>& modules,
                  const std::function<void(rtl::TStream&)>& fill);
-  // Compiles the run's own stylesheet (with /t) before the first page, so
-  // that no page replaces it or one of its modules.
+  // Compiles the stylesheets of the run (the /t one, or those that the
+  // sources' prologs link) before the first page, so that no page replaces
+  // one of them or of their modules.
   void ProtectRunStylesheets();
   // Writes `content` as the whole of `name`: a new file is created, an
   // existing one rewritten keeping its identity.

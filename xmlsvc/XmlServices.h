@@ -150,6 +150,18 @@ class XslFunctions {
                            const std::vector<std::string>& arguments) const = 0;
 };
 
+// A processing instruction before a document's root element.
+struct PrologInstruction {
+  std::string target;
+  std::string data;
+};
+
+// The processing instructions before the root element of the file at
+// `path`, read without building a tree and only as far as the root
+// element's start. Never throws: a file that cannot be read, or does not
+// read as XML up to its root, gives what was found before that.
+std::vector<PrologInstruction> ReadPrologInstructions(const std::string& path);
+
 // A compiled stylesheet.
 class XslTemplate {
  public:

@@ -85,6 +85,15 @@ TEST(ReadFilesGuard, APageNeverReplacesAModuleOrAFileThatAnEarlierFileRead) {
        "lib.xsl",
        "$D/e/lib.xml\n  Exception: Результирующий файл совпадает со схемой преобразования "
        "$D/e/lib.xsl\n"},
+      {"stylesheet that a later source links",
+       {{"main.xsl", zReadsB},
+        {"a.xsl", zReadsB},
+        {"a.xml", "<?xml-stylesheet type=\"text/xsl\" href=\"main.xsl\"?>" + Unit("a")},
+        {"z.xml", "<?xml-stylesheet type=\"text/xsl\" href=\"a.xsl\"?>" + Unit("z")}},
+       {"/e", "xsl"},
+       "a.xsl",
+       "$D/e/a.xml\n  Exception: Результирующий файл совпадает со схемой преобразования "
+       "$D/e/a.xsl\n"},
       {"a page read after it was written",
        {{"main.xsl", zReadsB}, {"b.xml", Unit("b")}, {"z.xml", Unit("z")}},
        {"/t", "$S"},
