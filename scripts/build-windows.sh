@@ -121,3 +121,4 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Re
   -DCMAKE_PREFIX_PATH="$prefix" -DVELTRANE_WERROR=ON ${VELTRANE_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$jobs"
 echo "Built $build/veltrane.exe ($(stat -c %s "$build/veltrane.exe") bytes)"
+scripts/package-windows.sh "$build"

@@ -12,7 +12,8 @@
 #     `elsewhere` below names it and the script that runs it);
 #   - the benchmark lines (build/bench/...) run from the source folder;
 #   - the cmd.exe lines (prompt `C:\veltrane>`) must be lines of the Windows
-#     quick start (doc/QUICKSTART-windows.txt).
+#     quick start (doc/QUICKSTART-windows.txt), whose lines the Wine stage
+#     (scripts/test-windows.sh) runs from the unpacked zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
