@@ -32,7 +32,30 @@ void PrintTimingCell(const Timing& t, const Timing& xsltproc) {
               Megabytes(t.peakRssKb));
 }
 
+}  // namespace
+
+Tool XsltprocPeer(const Results& r, std::size_t style) {
+  return r.readsPageList[style] ? kXsltprocWithList : kXsltproc;
+}
+
+std::string NotTheSameWork(const Results& r, std::size_t style, Tool tool) {
+  if (tool == kXsltproc && r.readsPageList[style]) {
+    return "not run: the stylesheet reads the page list";
+  }
+  if (tool == kXsltprocWithList && !r.readsPageList[style]) {
+    return "not run: the stylesheet takes no run parameters";
+  }
+  return {};
+}
+
+namespace {
+
 void PrintStylesheetBlock(const Results& r, std::size_t style) {
+  std::printf("%s: %s\n", r.stylesheets[style].c_str(),
+              r.readsPageList[style]
+                  ? "reads the run's page list; xsltproc and Saxon-HE are given the same list, "
+                    "ratios are to xsltproc given it"
+                  : "takes no run parameters; ratios are to plain xsltproc");
   std::printf("%-*s", kLabelWidth, r.stylesheets[style].c_str());
   for (std::size_t s = 0; s < r.sizes.size(); ++s) {
     char head[64];
@@ -48,13 +71,14 @@ void PrintStylesheetBlock(const Results& r, std::size_t style) {
   std::vector<std::string> failures;
   for (int tool = 0; tool < kToolCount; ++tool) {
     std::printf("  %-*s", kLabelWidth - 2, r.labels[tool].c_str());
-    if (!r.absent[tool].empty()) {
-      std::printf(" %s\n", r.absent[tool].c_str());
+    const std::string notRun = NotTheSameWork(r, style, static_cast<Tool>(tool));
+    if (!r.absent[tool].empty() || !notRun.empty()) {
+      std::printf(" %s\n", r.absent[tool].empty() ? notRun.c_str() : r.absent[tool].c_str());
       continue;
     }
     for (std::size_t s = 0; s < r.sizes.size(); ++s) {
       const auto& cells = r.timings[s][style];
-      PrintTimingCell(cells[tool], cells[kXsltproc]);
+      PrintTimingCell(cells[tool], cells[XsltprocPeer(r, style)]);
       if (!cells[tool].failure.empty()) {
         failures.push_back(r.labels[tool] + ", " + std::to_string(r.sizes[s]) +
                            " files: " + cells[tool].failure);
@@ -72,7 +96,8 @@ void PrintTarget(const Results& r, const char* label, Tool tool, Tool against, d
   std::printf("  %-*s", kLabelWidth - 2, label);
   for (std::size_t style = 0; style < r.stylesheets.size(); ++style) {
     const auto& cells = r.timings[last][style];
-    const double ratio = Ratio(cells[tool], cells[against], cpu);
+    const Tool peer = against == kXsltproc ? XsltprocPeer(r, style) : against;
+    const double ratio = Ratio(cells[tool], cells[peer], cpu);
     if (ratio < 0) {
       std::printf(" %17s", "-");
     } else if (target <= 0) {
@@ -90,12 +115,11 @@ void PrintTargets(const Results& r) {
   std::printf("%-*s", kLabelWidth, head);
   for (const auto& name : r.stylesheets) std::printf(" %17s", name.c_str());
   std::printf("\n");
+  std::printf("(xsltproc and Saxon-HE on the same work: given the page list where the "
+              "stylesheet reads it)\n");
   PrintTarget(r, "1 job <= 0.90 x xsltproc", kVeltraneOneJob, kXsltproc, 0.90);
   PrintTarget(r, "all cores <= 0.50 x xsltproc", kVeltraneAllCores, kXsltproc, 0.50);
   PrintTarget(r, "all cores <= 0.75 x Saxon-HE", kVeltraneAllCores, kSaxon, 0.75);
-  std::printf("Wall time beside xsltproc given the page list\n");
-  PrintTarget(r, "1 job / xsltproc + list", kVeltraneOneJob, kXsltprocWithList, 0);
-  PrintTarget(r, "all cores / xsltproc + list", kVeltraneAllCores, kXsltprocWithList, 0);
   std::printf("CPU time (user + system)\n");
   PrintTarget(r, "1 job / xsltproc", kVeltraneOneJob, kXsltproc, 0, true);
   PrintTarget(r, "all cores / 1 job", kVeltraneAllCores, kVeltraneOneJob, 0, true);

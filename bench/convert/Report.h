@@ -1,5 +1,6 @@
 // The table bench_convert prints at the end: for each stylesheet, each
-// command's median wall time, its ratio to xsltproc's, its median CPU time
+// command's median wall time, its ratio to the xsltproc run that does the
+// same work (given the page list or not, as the table says), its median CPU time
 // and its peak memory at each tree size; then the targets and Veltrane's
 // peak memory across sizes.
 #pragma once
@@ -29,6 +30,10 @@ struct Results {
   std::vector<int> sizes;
   std::vector<std::uintmax_t> sizeBytes;  // the tree's source bytes, per size
   std::vector<std::string> stylesheets;   // names as shown
+  // Per stylesheet: whether it reads the run's parameters (namespace
+  // urn:veltrane:run). Such a stylesheet is compared with its peers given
+  // the same page list; one that takes no run parameters with plain runs.
+  std::vector<bool> readsPageList;
   std::array<std::string, kToolCount> labels;
   std::array<std::string, kToolCount> absent;  // why a command was not run; empty when it was
   // timings[size][stylesheet][tool]
@@ -36,6 +41,14 @@ struct Results {
   int largeFiles = 0;         // the memory-only run's size; 0 when there was none
   std::vector<Timing> large;  // per stylesheet
 };
+
+// The xsltproc run that does the same work as Veltrane with stylesheet
+// `style`: given the page list when the stylesheet reads it.
+Tool XsltprocPeer(const Results& results, std::size_t style);
+
+// Why `tool` did not run with stylesheet `style` although it is installed
+// (it would not do the same work); empty when it ran.
+std::string NotTheSameWork(const Results& results, std::size_t style, Tool tool);
 
 void PrintResults(const Results& results);
 

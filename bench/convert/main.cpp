@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,6 +84,14 @@ struct Job {
   std::function<std::string()> check;  // empty when the outputs are complete
 };
 
+// Whether a stylesheet declares parameters in the run's namespace, which
+// Veltrane then fills (its modules are not followed).
+bool ReadsRunParameters(const fs::path& stylesheet) {
+  std::ifstream in(stylesheet, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("urn:veltrane:run") != std::string::npos;
+}
+
 Command Output(std::vector<std::string> argv, const Tree& tree, const std::string& name,
                std::vector<std::string> env = {}) {
   return {std::move(argv), std::move(env), tree.work / (name + ".out"),
@@ -104,7 +114,8 @@ std::string PageCheck(std::size_t made, std::size_t wanted, const fs::path& cons
   return why;
 }
 
-Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& style) {
+Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& style,
+            bool readsPageList) {
   const std::size_t files = tree.corpus.files.size();
   switch (tool) {
     case kVeltraneOneJob:
@@ -138,11 +149,16 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
       return {c, [joined] { fs::remove(joined); }, {}};
     }
     case kSaxon: {
-      Command c =
-          Output({tools.java.string(), "-cp", tools.saxonJar.string(), "net.sf.saxon.Transform",
-                  "-threads:" + std::to_string(tools.jobs), "-s:" + tree.flat.string(),
-                  "-xsl:" + style.string(), "-o:" + tree.saxonOut.string()},
-                 tree, "saxon");
+      std::vector<std::string> argv = {
+          tools.java.string(), "-cp", tools.saxonJar.string(), "net.sf.saxon.Transform",
+          "-threads:" + std::to_string(tools.jobs), "-s:" + tree.flat.string(),
+          "-xsl:" + style.string(), "-o:" + tree.saxonOut.string()};
+      if (readsPageList) {
+        // The same list as xsltproc's, read the same way.
+        argv.push_back("?{urn:veltrane:run}pages=string(doc('" + FileUrl(tree.pageList) + "'))");
+        argv.push_back("{urn:veltrane:run}page=" + tree.firstPage);
+      }
+      Command c = Output(std::move(argv), tree, "saxon");
       const fs::path console = c.stderrPath;
       // Saxon-HE writes into a folder that exists.
       return {c,
@@ -262,6 +278,7 @@ int Run(const BenchOptions& options) {
                      (std::to_string(styles.size()) + "-" + stylesheet.filename().string()));
     fs::copy_file(stylesheet, styles.back());
     results.stylesheets.push_back(stylesheet.filename().string());
+    results.readsPageList.push_back(ReadsRunParameters(stylesheet));
     std::printf("Stylesheet:  %s\n", stylesheet.string().c_str());
     std::fflush(stdout);
   }
@@ -287,7 +304,8 @@ int Run(const BenchOptions& options) {
   std::printf("Processors:  %d; load average at the start %s\n", ProcessorCount(),
               LoadAverage().c_str());
   std::printf(
-      "Runs:        median of %d, the commands taking turns; ratio: wall time / xsltproc's\n\n",
+      "Runs:        median of %d, the commands taking turns; ratio: wall time / that of\n"
+      "             xsltproc on the same work (see each stylesheet's table)\n\n",
       options.repeat);
   std::fflush(stdout);
 
@@ -300,9 +318,13 @@ int Run(const BenchOptions& options) {
       for (std::size_t style = 0; style < styles.size(); ++style) {
         for (int tool = 0; tool < kToolCount; ++tool) {
           // The parse alone does not depend on the stylesheet.
-          if (!results.absent[tool].empty() || (tool == kXmllint && style > 0)) continue;
+          if (!results.absent[tool].empty() || (tool == kXmllint && style > 0) ||
+              !NotTheSameWork(results, style, static_cast<Tool>(tool)).empty()) {
+            continue;
+          }
           Timing& timing = bySize[style][tool];
-          RunJob(timing, MakeJob(static_cast<Tool>(tool), tools, tree, styles[style]));
+          RunJob(timing, MakeJob(static_cast<Tool>(tool), tools, tree, styles[style],
+                                 results.readsPageList[style]));
           Progress(files, run, options.repeat, results.stylesheets[style], results.labels[tool],
                    timing);
         }
@@ -319,7 +341,8 @@ int Run(const BenchOptions& options) {
     const Tree tree = MakeTree(options, work.path(), options.largeFiles, originals, false);
     for (std::size_t style = 0; style < styles.size(); ++style) {
       Timing& timing = results.large.emplace_back();
-      RunJob(timing, MakeJob(kVeltraneAllCores, tools, tree, styles[style]));
+      RunJob(timing, MakeJob(kVeltraneAllCores, tools, tree, styles[style],
+                             results.readsPageList[style]));
       Progress(options.largeFiles, 1, 1, results.stylesheets[style],
                results.labels[kVeltraneAllCores], timing);
     }
