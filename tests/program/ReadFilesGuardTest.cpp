@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PlatformFacts.h"
 #include "support/RunBinary.h"
 #include "support/TempDir.h"
 
@@ -108,7 +109,8 @@ TEST(ReadFilesGuard, APageNeverReplacesAModuleOrAFileThatAnEarlierFileRead) {
     for (const char* jobs : {"1", "4"}) {
       TempDir dir;
       consoles[i] = ConvertCase(c, jobs, dir);
-      EXPECT_NE(consoles[i].find(c.failedLines), std::string::npos) << consoles[i];
+      EXPECT_NE(consoles[i].find(testsupport::Transcript(c.failedLines)), std::string::npos)
+          << consoles[i];
       if (!c.keptFile.empty()) {
         for (const auto& [name, text] : c.files) {
           if (name == c.keptFile) {
