@@ -2,9 +2,10 @@
 # Cross-builds the Windows program from Debian packages alone:
 #   1. installs MinGW-w64 (posix threads), CMake, gettext and Wine when
 #      missing, and the locale sources that scripts/test-windows.sh needs;
-#   2. builds libxml2, libxslt, libexslt and GoogleTest as static libraries
-#      for x86_64-w64-mingw32 from Debian's own sources, into a cache folder
-#      outside the build tree keyed by their versions (reused on later runs);
+#   2. builds libxml2, libxslt, libexslt (the versions pinned below, from
+#      Debian's source packages) and GoogleTest as static libraries for
+#      x86_64-w64-mingw32, into a cache folder outside the build tree keyed
+#      by their versions (reused on later runs);
 #   3. configures and builds veltrane.exe (one self-contained file) and the
 #      test program into the folder given as $1 (default: build-windows).
 # Extra CMake options may follow in VELTRANE_CMAKE_ARGS; the cache folder can
@@ -33,45 +34,17 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- 2. Source packages --------------------------------------------------------
-# apt-get source needs deb-src entries; derive them from the deb entries of the
-# Debian archive when there are none yet.
-# (grep reads all of its input: with pipefail an early exit would count as a
-# failure of apt-cache.)
-if ! apt-cache showsrc libxml2 2>/dev/null | grep '^Package:' >/dev/null; then
-  list=/etc/apt/sources.list.d/veltrane-deb-src.sources
-  echo "Enabling Debian source packages in $list"
-  {
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ -f "$f" ] && [ "$f" != "$list" ] && grep -q 'debian' "$f" || continue
-      sed -n -e 's/^Types:.*\bdeb\b.*$/Types: deb-src/' \
-        -e '/^\(Types\|URIs\|Suites\|Components\|Signed-By\):/p' -e '/^$/p' "$f"
-      echo
-    done
-  } | $sudo tee "$list" >/dev/null
-  if ! grep -q '^Types: deb-src' "$list" && [ -f /etc/apt/sources.list ]; then
-    $sudo rm -f "$list"
-    sed -n 's/^deb \(.*debian.*\)$/deb-src \1/p' /etc/apt/sources.list |
-      $sudo tee /etc/apt/sources.list.d/veltrane-deb-src.list >/dev/null
-  fi
-  $sudo apt-get update -qq
-fi
-
-# The version apt-get source would fetch: the one in the .dsc file name.
-source_version() {
-  apt-get source --print-uris "$1" 2>/dev/null | sed -n "/ $1_.*\\.dsc /{s/.* $1_\\(.*\\)\\.dsc .*/\\1/p;q}"
-}
-xml_version="$(source_version libxml2)"
-xslt_version="$(source_version libxslt)"
+# The libraries' versions, pinned: Debian unstable's source packages, fetched
+# and checked against their pinned checksums by scripts/build-newest-libs.sh.
+# Raising them is a commit of its own.
+xml_version=2.15.4+dfsg-1
+xslt_version=1.1.45-0.1
 gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
 gcc_version="$($host-g++-posix -dumpfullversion)"
-if [ -z "$xml_version" ] || [ -z "$xslt_version" ]; then
-  echo "Cannot find the source packages of libxml2 and libxslt" >&2
-  exit 1
-fi
 
 cache_root="${VELTRANE_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/veltrane-mingw}"
 # The recipe revision changes whenever the options below do.
-key="r2_libxml2-${xml_version}_libxslt-${xslt_version}_gtest-${gtest_version}_gcc-${gcc_version}"
+key="r3_libxml2-${xml_version}_libxslt-${xslt_version}_gtest-${gtest_version}_gcc-${gcc_version}"
 key="${key//[^A-Za-z0-9._+-]/_}"
 prefix="$cache_root/$key"
 toolchain="$source_dir/cmake/toolchain-mingw64.cmake"
@@ -92,9 +65,8 @@ build_library() {
 if [ ! -f "$prefix/.complete" ]; then
   echo "Building the static libraries into $prefix"
   rm -rf "$prefix" "$cache_root/work"
-  mkdir -p "$cache_root/work/src"
-  (cd "$cache_root/work/src" && apt-get source -qq "libxml2=$xml_version" "libxslt=$xslt_version" >/dev/null 2>&1) ||
-    (cd "$cache_root/work/src" && apt-get source -qq "libxml2=$xml_version" "libxslt=$xslt_version")
+  scripts/build-newest-libs.sh --sources "$cache_root/work/src" "libxml2=$xml_version" \
+    "libxslt=$xslt_version"
   xml_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxml2-*' -print -quit)"
   xslt_src="$(find "$cache_root/work/src" -maxdepth 1 -type d -name 'libxslt-*' -print -quit)"
 
@@ -107,7 +79,7 @@ if [ ! -f "$prefix/.complete" ]; then
     -DLIBXML2_WITH_PYTHON=OFF -DLIBXML2_WITH_PROGRAMS=OFF -DLIBXML2_WITH_TESTS=OFF \
     -DLIBXML2_WITH_MODULES=OFF -DLIBXML2_WITH_LEGACY=OFF
   build_library libxslt "$xslt_src" -DCMAKE_C_FLAGS="-DLIBXSLT_STATIC -DLIBEXSLT_STATIC" \
-    -DLIBXSLT_WITH_PYTHON=OFF -DLIBXSLT_WITH_TESTS=OFF \
+    -DLIBXSLT_WITH_PYTHON=OFF -DLIBXSLT_WITH_TESTS=OFF -DLIBXSLT_WITH_PROGRAMS=OFF \
     -DLIBXSLT_WITH_CRYPTO=OFF -DLIBXSLT_WITH_MODULES=OFF -DLIBXSLT_WITH_PROFILER=OFF
   build_library googletest /usr/src/googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
     -Dgtest_disable_pthreads=OFF

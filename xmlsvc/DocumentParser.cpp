@@ -6,6 +6,7 @@
 
 #include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/PlatformEncodings.h"
 
 namespace xmlsvc::detail {
 namespace {
@@ -81,6 +82,7 @@ ParseOutcome ParseDocument(xmlParserCtxtPtr parser, xmlInputReadCallback read, v
   parser->sax->serror = RecordError;
 #endif
   parser->sax->cdataBlock = NoteCdata;
+  UsePlatformEncodings(parser);
   ParseOutcome outcome;
   DocPtr doc(xmlCtxtReadIO(parser, read, nullptr, context, path.empty() ? nullptr : path.c_str(),
                            encoding, kParseOptions));

@@ -71,31 +71,35 @@ bool Fill(ByteTable& table, unsigned page) {
   return known > 128;
 }
 
-// libxml2's contract for both directions: convert what fits, report in
-// *inlen and *outlen how much was taken and given; -1 when out of room is
-// not an error here (the caller calls again), -2 for a character that
-// cannot be converted, -3 for a sequence cut off at the end of the input.
+// How a conversion stopped. Each converts what fits and reports in *inlen
+// and *outlen how much it took and gave; the adapters below turn the outcome
+// into the return value of the library's version.
+enum class Stop {
+  kDone,      // all taken, or the rest is part of a character that comes next
+  kNoRoom,    // the output is full
+  kInvalid,   // a character that cannot be converted
+  kCutOff,    // a sequence cut off at the end of the input
+};
+
 template <std::size_t Slot>
-int ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+Stop ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
   const ByteTable& table = tables[Slot];
-  if (!out || !outlen || !inlen) return -1;
-  if (!in) {
-    *outlen = *inlen = 0;
-    return 0;
-  }
   const unsigned char* const inStart = in;
   const unsigned char* const inEnd = in + *inlen;
   unsigned char* const outStart = out;
   unsigned char* const outEnd = out + *outlen;
-  int result = 0;
+  Stop result = Stop::kDone;
   while (in < inEnd) {
     const char32_t c = table.toUnicode[*in];
     if (c == 0 && *in != 0) {
-      result = -2;
+      result = Stop::kInvalid;
       break;
     }
     const int size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-    if (outEnd - out < size) break;
+    if (outEnd - out < size) {
+      result = Stop::kNoRoom;
+      break;
+    }
     if (size == 1) {
       *out++ = static_cast<unsigned char>(c);
     } else if (size == 2) {
@@ -110,23 +114,22 @@ int ToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen)
   }
   *outlen = static_cast<int>(out - outStart);
   *inlen = static_cast<int>(in - inStart);
-  return result < 0 ? result : *outlen;
+  return result;
 }
 
 template <std::size_t Slot>
-int FromUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+Stop FromUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
   const ByteTable& table = tables[Slot];
-  if (!out || !outlen || !inlen) return -1;
-  if (!in) {
-    *outlen = *inlen = 0;
-    return 0;
-  }
   const unsigned char* const inStart = in;
   const unsigned char* const inEnd = in + *inlen;
   unsigned char* const outStart = out;
   unsigned char* const outEnd = out + *outlen;
-  int result = 0;
-  while (in < inEnd && out < outEnd) {
+  Stop result = Stop::kDone;
+  while (in < inEnd) {
+    if (out == outEnd) {
+      result = Stop::kNoRoom;
+      break;
+    }
     const unsigned char lead = *in;
     if (lead < 0x80) {
       *out++ = *in++;
@@ -134,11 +137,11 @@ int FromUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inle
     }
     const int size = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (size == 0) {
-      result = -2;
+      result = Stop::kInvalid;
       break;
     }
     if (inEnd - in < size) {
-      result = -3;
+      result = Stop::kCutOff;
       break;
     }
     char32_t code = lead & (0x7F >> size);
@@ -149,7 +152,7 @@ int FromUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inle
     }
     const auto found = table.fromUnicode.find(code);
     if (!wellFormed || found == table.fromUnicode.end()) {
-      result = -2;  // libxml2 writes a character reference in its place
+      result = Stop::kInvalid;  // libxml2 writes a character reference in its place
       break;
     }
     *out++ = found->second;
@@ -157,27 +160,7 @@ int FromUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inle
   }
   *outlen = static_cast<int>(out - outStart);
   *inlen = static_cast<int>(in - inStart);
-  return result < 0 ? result : *outlen;
-}
-
-template <std::size_t... Slots>
-void RegisterAll(std::index_sequence<Slots...>) {
-  (
-      [] {
-        const Encoding& e = kEncodings[Slots];
-        const std::string name(e.name);
-        // An encoding that the library already knows keeps its own handler.
-        if (xmlCharEncodingHandlerPtr known = xmlFindCharEncodingHandler(name.c_str())) {
-          xmlCharEncCloseFunc(known);
-          return;
-        }
-        if (!Fill(tables[Slots], e.page)) return;
-        xmlNewCharEncodingHandler(name.c_str(), ToUtf8<Slots>, FromUtf8<Slots>);
-        for (std::string_view alias : e.aliases) {
-          xmlAddEncodingAlias(name.c_str(), std::string(alias).c_str());
-        }
-      }(),
-      ...);
+  return result;
 }
 
 // Double-byte code pages (Japanese, Chinese, Korean): a character takes one
@@ -225,18 +208,13 @@ void AppendUtf8(const wchar_t* units, int count, std::string& out) {
 constexpr unsigned kDoubleBytePages[] = {932, 936, 949, 950};
 
 template <unsigned Page>
-int DoubleByteToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
-  if (!out || !outlen || !inlen) return -1;
-  if (!in) {
-    *outlen = *inlen = 0;
-    return 0;
-  }
+Stop DoubleByteToUtf8(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
   // Every byte gives at most three bytes of UTF-8 (a character of two bytes
   // at most four).
   const int room = *outlen;
   int taken = 0;
   std::string text;
-  int result = 0;
+  Stop result = Stop::kDone;
   while (taken < *inlen) {
     const bool lead = ::IsDBCSLeadByteEx(Page, in[taken]) != 0;
     const int size = lead ? 2 : 1;
@@ -245,13 +223,14 @@ int DoubleByteToUtf8(unsigned char* out, int* outlen, const unsigned char* in, i
     const int count = ::MultiByteToWideChar(
         Page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(in + taken), size, units, 2);
     if (count <= 0) {
-      result = -2;
+      result = Stop::kInvalid;
       break;
     }
     const std::size_t before = text.size();
     AppendUtf8(units, count, text);
     if (static_cast<int>(text.size()) > room) {
       text.resize(before);
+      result = Stop::kNoRoom;
       break;
     }
     taken += size;
@@ -259,26 +238,22 @@ int DoubleByteToUtf8(unsigned char* out, int* outlen, const unsigned char* in, i
   std::copy(text.begin(), text.end(), out);
   *outlen = static_cast<int>(text.size());
   *inlen = taken;
-  return result < 0 ? result : *outlen;
+  return result;
 }
 
 template <unsigned Page>
-int Utf8ToDoubleByte(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
-  if (!out || !outlen || !inlen) return -1;
-  if (!in) {
-    *outlen = *inlen = 0;
-    return 0;
-  }
-  int taken = 0, written = 0, result = 0;
+Stop Utf8ToDoubleByte(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+  int taken = 0, written = 0;
+  Stop result = Stop::kDone;
   while (taken < *inlen) {
     const unsigned char lead = in[taken];
     const int size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
     if (size == 0) {
-      result = -2;
+      result = Stop::kInvalid;
       break;
     }
     if (taken + size > *inlen) {
-      result = -3;
+      result = Stop::kCutOff;
       break;
     }
     wchar_t units[2];
@@ -290,17 +265,149 @@ int Utf8ToDoubleByte(unsigned char* out, int* outlen, const unsigned char* in, i
                              : ::WideCharToMultiByte(Page, WC_NO_BEST_FIT_CHARS, units, count,
                                                      bytes, sizeof bytes, nullptr, &usedDefault);
     if (n <= 0 || usedDefault) {
-      result = -2;  // libxml2 writes a character reference in its place
+      result = Stop::kInvalid;  // libxml2 writes a character reference in its place
       break;
     }
-    if (written + n > *outlen) break;
+    if (written + n > *outlen) {
+      result = Stop::kNoRoom;
+      break;
+    }
     std::copy(bytes, bytes + n, out + written);
     written += n;
     taken += size;
   }
   *outlen = written;
   *inlen = taken;
-  return result < 0 ? result : written;
+  return result;
+}
+
+// The library's interface to converters: up to 2.13 a table of handlers for
+// the whole process, from 2.14 on a lookup that each parser and encoder asks.
+#if LIBXML_VERSION >= 21400
+
+template <auto Convert>
+xmlCharEncError Converter(void*, unsigned char* out, int* outlen, const unsigned char* in,
+                          int* inlen, int) {
+  if (!out || !outlen || !inlen) return XML_ENC_ERR_INTERNAL;
+  if (!in) {
+    *outlen = *inlen = 0;
+    return XML_ENC_ERR_SUCCESS;
+  }
+  switch (Convert(out, outlen, in, inlen)) {
+    case Stop::kNoRoom:
+      return XML_ENC_ERR_SPACE;
+    case Stop::kInvalid:
+      return XML_ENC_ERR_INPUT;
+    default:  // what is left waits for the next call
+      return XML_ENC_ERR_SUCCESS;
+  }
+}
+
+struct Converters {
+  xmlCharEncConvFunc toUtf8;
+  xmlCharEncConvFunc fromUtf8;
+};
+
+// The encodings by their names and aliases in lower case: filled at
+// initialisation, only read afterwards.
+std::unordered_map<std::string, Converters> known;
+
+std::string Lower(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+void Add(std::string_view name, std::initializer_list<std::string_view> aliases, Converters converters) {
+  known.emplace(Lower(name), converters);
+  for (std::string_view alias : aliases) known.emplace(Lower(alias), converters);
+}
+
+// The library asks here for what it does not know itself.
+xmlParserErrors FindEncoding(void*, const char* name, xmlCharEncFlags, xmlCharEncodingHandler** out) {
+  const auto found = known.find(Lower(name));
+  if (found == known.end()) return XML_ERR_UNSUPPORTED_ENCODING;
+  return xmlCharEncNewCustomHandler(name, found->second.toUtf8, found->second.fromUtf8, nullptr,
+                                    nullptr, nullptr, out);
+}
+
+template <std::size_t... Slots>
+void RegisterAll(std::index_sequence<Slots...>) {
+  (
+      [] {
+        const Encoding& e = kEncodings[Slots];
+        if (Fill(tables[Slots], e.page)) {
+          Add(e.name, e.aliases, {Converter<ToUtf8<Slots>>, Converter<FromUtf8<Slots>>});
+        }
+      }(),
+      ...);
+}
+
+template <std::size_t... Slots>
+void RegisterDoubleByte(std::index_sequence<Slots...>) {
+  (
+      [] {
+        const DoubleByteEncoding& e = kDoubleByte[Slots];
+        constexpr unsigned page = kDoubleBytePages[Slots];
+        CPINFO info;
+        if (e.page == page && ::GetCPInfo(page, &info)) {
+          Add(e.name, e.aliases,
+              {Converter<DoubleByteToUtf8<page>>, Converter<Utf8ToDoubleByte<page>>});
+        }
+      }(),
+      ...);
+}
+
+#else
+
+// -2 for a character that cannot be converted, -3 for a sequence cut off at
+// the end of the input, otherwise the bytes given (the caller calls again
+// for the rest).
+template <auto Convert>
+int Converter(unsigned char* out, int* outlen, const unsigned char* in, int* inlen) {
+  if (!out || !outlen || !inlen) return -1;
+  if (!in) {
+    *outlen = *inlen = 0;
+    return 0;
+  }
+  switch (Convert(out, outlen, in, inlen)) {
+    case Stop::kInvalid:
+      return -2;
+    case Stop::kCutOff:
+      return -3;
+    default:
+      return *outlen;
+  }
+}
+
+// An encoding that the library already knows keeps its own handler.
+bool Known(const std::string& name) {
+  xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(name.c_str());
+  if (!handler) return false;
+  xmlCharEncCloseFunc(handler);
+  return true;
+}
+
+void Add(const std::string& name, std::initializer_list<std::string_view> aliases,
+         xmlCharEncodingInputFunc toUtf8, xmlCharEncodingOutputFunc fromUtf8) {
+  xmlNewCharEncodingHandler(name.c_str(), toUtf8, fromUtf8);
+  for (std::string_view alias : aliases) {
+    xmlAddEncodingAlias(name.c_str(), std::string(alias).c_str());
+  }
+}
+
+template <std::size_t... Slots>
+void RegisterAll(std::index_sequence<Slots...>) {
+  (
+      [] {
+        const Encoding& e = kEncodings[Slots];
+        const std::string name(e.name);
+        if (Known(name) || !Fill(tables[Slots], e.page)) return;
+        Add(name, e.aliases, Converter<ToUtf8<Slots>>, Converter<FromUtf8<Slots>>);
+      }(),
+      ...);
 }
 
 template <std::size_t... Slots>
@@ -311,18 +418,13 @@ void RegisterDoubleByte(std::index_sequence<Slots...>) {
         const std::string name(e.name);
         constexpr unsigned page = kDoubleBytePages[Slots];
         CPINFO info;
-        if (xmlCharEncodingHandlerPtr known = xmlFindCharEncodingHandler(name.c_str())) {
-          xmlCharEncCloseFunc(known);
-          return;
-        }
-        if (e.page != page || !::GetCPInfo(page, &info)) return;
-        xmlNewCharEncodingHandler(name.c_str(), DoubleByteToUtf8<page>, Utf8ToDoubleByte<page>);
-        for (std::string_view alias : e.aliases) {
-          xmlAddEncodingAlias(name.c_str(), std::string(alias).c_str());
-        }
+        if (Known(name) || e.page != page || !::GetCPInfo(page, &info)) return;
+        Add(name, e.aliases, Converter<DoubleByteToUtf8<page>>, Converter<Utf8ToDoubleByte<page>>);
       }(),
       ...);
 }
+
+#endif
 
 }  // namespace
 
@@ -330,5 +432,28 @@ void RegisterPlatformEncodings() {
   RegisterAll(std::make_index_sequence<kCount>());
   RegisterDoubleByte(std::make_index_sequence<std::size(kDoubleByte)>());
 }
+
+#if LIBXML_VERSION >= 21400
+
+void UsePlatformEncodings(xmlParserCtxtPtr parser) {
+  xmlCtxtSetCharEncConvImpl(parser, FindEncoding, nullptr);
+}
+
+xmlCharEncodingHandlerPtr OpenEncoder(const char* name) {
+  xmlCharEncodingHandlerPtr encoder = nullptr;
+  if (xmlCreateCharEncodingHandler(name, XML_ENC_OUTPUT, FindEncoding, nullptr, &encoder) !=
+      XML_ERR_OK) {
+    return nullptr;
+  }
+  return encoder;
+}
+
+#else
+
+void UsePlatformEncodings(xmlParserCtxtPtr) {}
+
+xmlCharEncodingHandlerPtr OpenEncoder(const char* name) { return xmlFindCharEncodingHandler(name); }
+
+#endif
 
 }  // namespace xmlsvc::detail

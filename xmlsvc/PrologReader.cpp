@@ -7,6 +7,7 @@
 #include "xmlsvc/ErrorCapture.h"
 #include "xmlsvc/LibraryHandles.h"
 #include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/PlatformEncodings.h"
 #include "xmlsvc/RegularFile.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -53,6 +54,7 @@ std::vector<PrologInstruction> ReadPrologInstructions(const std::string& path) {
     detail::ParserCtxtPtr parser(xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, path.c_str()));
     if (!parser) return {};
     parser->_private = &state;
+    detail::UsePlatformEncodings(parser.get());
 #if LIBXML_VERSION >= 21300
     xmlCtxtSetErrorHandler(parser.get(), IgnoreError, nullptr);
 #else

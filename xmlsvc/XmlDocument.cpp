@@ -1,8 +1,11 @@
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "rtl/Exceptions.h"
@@ -13,6 +16,7 @@
 #include "xmlsvc/FileUri.h"
 #include "xmlsvc/LibraryHandles.h"
 #include "xmlsvc/OutOfMemory.h"
+#include "xmlsvc/PlatformEncodings.h"
 #include "xmlsvc/StreamBridge.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -147,6 +151,23 @@ void XmlDocument::Save(rtl::TStream& stream) const {
     // as a character reference.
     const char* encoding = doc->encoding ? reinterpret_cast<const char*>(doc->encoding) : "UTF-8";
     detail::StreamBridge bridge(stream);
+#if LIBXML_VERSION >= 21400
+    // Saving looks encodings up in the library's own table alone; the
+    // platform's come through an encoder of ours.
+    detail::CharEncoderPtr encoder;
+    if (xmlParseCharEncoding(encoding) != XML_CHAR_ENCODING_UTF8) {
+      encoder.reset(detail::OpenEncoder(encoding));
+      if (!encoder) scope.Fail(rtl::Format(msg::SUnsupportedEncoding, {std::string_view(encoding)}));
+    }
+    // The buffer takes over the encoder.
+    xmlOutputBufferPtr buffer =
+        xmlOutputBufferCreateIO(detail::StreamBridge::Write, nullptr, &bridge, encoder.get());
+    if (!buffer) scope.Fail();
+    encoder.release();
+    int written = xmlSaveFormatFileTo(buffer, doc, encoding, 0);
+    bridge.ThrowIfFailed();
+    if (written < 0) scope.Fail();
+#else
     detail::SaveCtxtPtr save(
         xmlSaveToIO(detail::StreamBridge::Write, nullptr, &bridge, encoding, 0));
     if (!save) scope.Fail();
@@ -155,6 +176,7 @@ void XmlDocument::Save(rtl::TStream& stream) const {
     int closed = xmlSaveClose(save.release());
     bridge.ThrowIfFailed();
     if (flushed < 0 || closed < 0) scope.Fail();
+#endif
     scope.ThrowIfOutOfMemory();
   });
 }

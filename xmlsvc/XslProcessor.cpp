@@ -16,6 +16,7 @@
 #include "xmlsvc/HtmlMetaEncoding.h"
 #include "xmlsvc/OutOfMemory.h"
 #include "xmlsvc/ParsingSafety.h"
+#include "xmlsvc/PlatformEncodings.h"
 #include "xmlsvc/StreamBridge.h"
 #include "xmlsvc/TransformReport.h"
 #include "xmlsvc/XslFunctionCalls.h"
@@ -38,15 +39,12 @@ detail::CharEncoderPtr OutputEncoder(xsltStylesheetPtr style) {
     encoding = module->encoding;
   }
   if (!encoding) return nullptr;
-  detail::CharEncoderPtr encoder(
-      xmlFindCharEncodingHandler(reinterpret_cast<const char*>(encoding)));
-  if (!encoder) {
-    throw rtl::EOleException(rtl::Format(
-        msg::SUnsupportedEncoding, {std::string_view(reinterpret_cast<const char*>(encoding))}));
-  }
+  const char* name = reinterpret_cast<const char*>(encoding);
   // The library writes UTF-8 natively under any of its names.
-  if (xmlParseCharEncoding(reinterpret_cast<const char*>(encoding)) == XML_CHAR_ENCODING_UTF8) {
-    return nullptr;
+  if (xmlParseCharEncoding(name) == XML_CHAR_ENCODING_UTF8) return nullptr;
+  detail::CharEncoderPtr encoder(detail::OpenEncoder(name));
+  if (!encoder) {
+    throw rtl::EOleException(rtl::Format(msg::SUnsupportedEncoding, {std::string_view(name)}));
   }
   return encoder;
 }
