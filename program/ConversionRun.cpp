@@ -5,6 +5,7 @@
 
 #include "engine/uMain.h"
 #include "program/EventObj.h"
+#include "program/InterruptWatch.h"
 #include "program/Progress.h"
 #include "program/Terminal.h"
 #include "rtl/Console.h"
@@ -65,8 +66,11 @@ int TRunObjects::Run(const TOptions& options) {
   };
   generator.SetWorkerCount(WorkerCountFromEnvironment());
   rtl::InstallInterruptHandlers();
-  generator.Execute(options.SourceMask, options.SchemaFile, options.OutputFolder, options.OutputExt,
-                    options.AddLinkFlag);
+  {
+    InterruptWatch watch;
+    generator.Execute(options.SourceMask, options.SchemaFile, options.OutputFolder,
+                      options.OutputExt, options.AddLinkFlag);
+  }
   progress.Erase();
   if (int signal = rtl::InterruptSignal()) return 128 + signal;
   rtl::WriteConsoleLine(rtl::Format(

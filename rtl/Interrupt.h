@@ -4,11 +4,20 @@
 namespace rtl {
 
 // Turns SIGINT and SIGTERM into a request instead of an immediate end.
-// Call once, from the main thread.
+// Call from the main thread; calling it again changes nothing.
 void InstallInterruptHandlers();
 
 // The signal that asked the run to end, 0 while none has. Safe from any
-// thread.
+// thread, and cheap enough to ask before each step of work.
 int InterruptSignal();
+
+// Blocks until a request arrives or ReleaseInterruptWait is called, and
+// returns InterruptSignal(). A call may also return early without either;
+// the caller checks what it waits for again. Needs InstallInterruptHandlers.
+// For one waiting thread at a time.
+int WaitForInterrupt();
+
+// Wakes WaitForInterrupt. Safe from any thread.
+void ReleaseInterruptWait();
 
 }  // namespace rtl

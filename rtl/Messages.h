@@ -147,6 +147,7 @@ inline constexpr char STooManyModules[] =
     "The stylesheet loads more than %d modules with xsl:import and xsl:include";
 inline constexpr char SStylesheetTerminated[] = "The stylesheet ended the transformation";
 inline constexpr char SStylesheetTerminatedWith[] = "The stylesheet ended the transformation: %s";
+inline constexpr char STransformationStopped[] = "The transformation was stopped: the run is ending";
 inline constexpr char STemplateRecursion[] =
     "Templates nested deeper than %d levels, in template %s";
 inline constexpr char SVariableRecursion[] =

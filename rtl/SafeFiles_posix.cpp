@@ -16,6 +16,7 @@
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
 #include "rtl/SafeFiles.h"
+#include "rtl/InFlight.h"
 #include "rtl/ScratchName.h"
 
 namespace rtl {
@@ -56,8 +57,10 @@ class Descriptor {
 
 // Creates a scratch file of `kind` beside `path`, exclusively, with `mode`
 // less the umask, and locks it, which marks it as in use for
-// RemoveStaleScratchFiles. -1 with errno set on failure.
+// RemoveStaleScratchFiles. A temporary one is recorded for EndAtOnce. -1
+// with errno set on failure.
 int CreateScratch(const std::string& path, ScratchKind kind, mode_t mode, std::string& name) {
+  WriteInFlight write;
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   thread_local std::minstd_rand random(std::random_device{}());
   name = ScratchTemplate(path, kind);
@@ -67,6 +70,7 @@ int CreateScratch(const std::string& path, ScratchKind kind, mode_t mode, std::s
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       ::flock(fd, LOCK_EX | LOCK_NB);
+      if (kind == ScratchKind::Temporary) RecordTemporaryFile(name);
       return fd;
     }
     if (errno != EEXIST) return -1;
@@ -210,6 +214,7 @@ class OutputFile::Impl final : public TStream {
       RemoveTemporary();
       Fail<EFCreateError>(msg::SFCreateError, fileName_, error);
     }
+    ForgetTemporaryFile(tempName_);
     tempName_.clear();
     heldFd_.Reset();
     return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
@@ -231,7 +236,10 @@ class OutputFile::Impl final : public TStream {
 
   void RemoveTemporary() noexcept {
     tempFd_.Reset();
-    if (!tempName_.empty()) ::unlink(tempName_.c_str());
+    if (!tempName_.empty()) {
+      ::unlink(tempName_.c_str());
+      ForgetTemporaryFile(tempName_);
+    }
     tempName_.clear();
   }
 
@@ -258,6 +266,8 @@ void OutputFile::Discard() noexcept {
 }
 
 void RewriteFile(const std::string& fileName, std::string_view content) {
+  // A run that ends at once lets a source be rewritten to its end first.
+  WriteInFlight write;
   // A link is written at its target, and stays a link.
   char* resolved = ::realpath(fileName.c_str(), nullptr);
   if (!resolved) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
@@ -298,17 +308,20 @@ void RewriteFile(const std::string& fileName, std::string_view content) {
       if (::rename(tempName.c_str(), target.c_str()) != 0) {
         Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
       }
+      ForgetTemporaryFile(tempName);
       replaced = true;
       Step("renamed");
     }
   } catch (...) {
     temp.Reset();
     ::unlink(tempName.c_str());
+    ForgetTemporaryFile(tempName);
     throw;
   }
   if (replaced) return;
   temp.Reset();
   ::unlink(tempName.c_str());
+  ForgetTemporaryFile(tempName);
   RewriteInPlace(fileName, target, source.get(), content);
 }
 

@@ -7,6 +7,7 @@
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
 #include "rtl/SafeFiles.h"
+#include "rtl/InFlight.h"
 #include "rtl/ScratchName.h"
 #include "rtl/WideText_win32.h"
 
@@ -41,7 +42,10 @@ HANDLE OpenForQuery(const std::string& path) {
 
 // Creates a scratch file of `kind` beside `path`, held without sharing for
 // as long as it is open: that marks it as in use for RemoveStaleScratchFiles.
+// A temporary one is recorded for EndAtOnce, which can remove it once
+// closed.
 HANDLE CreateScratch(const std::string& path, ScratchKind kind, std::string& name) {
+  WriteInFlight write;
   static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
@@ -51,6 +55,7 @@ HANDLE CreateScratch(const std::string& path, ScratchKind kind, std::string& nam
     name = pattern;
     for (std::size_t i = 0; i < 6; ++i) name[x + i] = kChars[pick(random)];
     HANDLE h = win32::OpenUnshared(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (h != INVALID_HANDLE_VALUE && kind == ScratchKind::Temporary) RecordTemporaryFile(name);
     if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return h;
   }
   return INVALID_HANDLE_VALUE;
@@ -189,6 +194,7 @@ class OutputFile::Impl final : public TStream {
       RemoveTemporary();
       Fail<EFCreateError>(msg::SFCreateError, fileName_, error);
     }
+    ForgetTemporaryFile(tempName_);
     tempName_.clear();
     return IdOf(info);
   }
@@ -201,7 +207,10 @@ class OutputFile::Impl final : public TStream {
  private:
   void RemoveTemporary() noexcept {
     temp_.Reset();
-    if (!tempName_.empty()) DeleteQuietly(tempName_);
+    if (!tempName_.empty()) {
+      DeleteQuietly(tempName_);
+      ForgetTemporaryFile(tempName_);
+    }
     tempName_.clear();
   }
 
@@ -223,6 +232,8 @@ void OutputFile::Discard() noexcept {
 }
 
 void RewriteFile(const std::string& fileName, std::string_view content) {
+  // A run that ends at once lets a source be rewritten to its end first.
+  WriteInFlight write;
   // Opened without sharing: a file that another program holds is refused,
   // and so is a read-only one (it refuses the write access). A link is
   // followed and its target written; the link stays.
@@ -255,11 +266,13 @@ void RewriteFile(const std::string& fileName, std::string_view content) {
     }
     // Not every implementation carries the attributes over; they are set
     // again, which changes nothing where it did.
+    ForgetTemporaryFile(tempName);
     ::SetFileAttributesW(SystemPath(target).c_str(), info.dwFileAttributes);
     Step("renamed");
   } catch (...) {
     temp.Reset();
     DeleteQuietly(tempName);
+    ForgetTemporaryFile(tempName);
     throw;
   }
 }

@@ -24,6 +24,20 @@ namespace xmlsvc {
 // preferences installed). Safe to call more than once.
 void InitializeXmlServices();
 
+// Asks every transformation that runs now, and every one that starts later,
+// to stop at its next instruction; each then fails with EOleException
+// (msg::STransformationStopped). libxslt looks only between instructions:
+// a single long XPath expression still runs to its end. For a run that is
+// ending; safe from any thread, not from a signal handler.
+void StopTransformations();
+// Lets transformations run again, for a process that goes on after a
+// stopped run (the tests).
+void ResumeTransformations();
+// A seam for tests: called on the transforming thread as each
+// transformation starts, once it can be stopped.
+using TransformStartHook = void (*)();
+void SetTransformStartHook(TransformStartHook hook);
+
 enum NodeType : int {
   kElementNode = 1,
   kAttributeNode = 2,

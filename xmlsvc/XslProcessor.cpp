@@ -19,6 +19,7 @@
 #include "xmlsvc/PlatformEncodings.h"
 #include "xmlsvc/StreamBridge.h"
 #include "xmlsvc/TransformReport.h"
+#include "xmlsvc/TransformStop.h"
 #include "xmlsvc/XslFunctionCalls.h"
 #include "xmlsvc/XmlServices.h"
 #include "xmlsvc/XslProcessorImpl.h"
@@ -227,7 +228,9 @@ void XslProcessor::TransformInput() {
     scope.Fail();
   }
 
+  detail::StoppableTransformation stoppable(context.get());
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
+  if (stoppable.Finish()) throw rtl::EOleException(msg::STransformationStopped);
   // xsl:message terminate="yes" and the nesting limits stop; a refused
   // action or a runtime error ends in the error state.
   if (!result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED) {
