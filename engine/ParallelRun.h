@@ -77,12 +77,12 @@ class ParallelRun {
   StopRequested stopRequested_;
   const std::size_t maxInFlight_;
   bool ended_ = false;  // adding thread only
-  std::deque<std::shared_ptr<Slot>> inFlight_;  // in order; adding thread only
 
   // Finished pages wait for their commit in blocks of this pool, apart
   // from the memory that the workers allocate and free file after file.
   // Declared before the slots' owners, which give their blocks back to it.
   rtl::BlockPool pagePool_;
+  std::deque<std::shared_ptr<Slot>> inFlight_;  // in order; adding thread only
   rtl::Mutex mutex_;
   rtl::CondVar workAvailable_;
   rtl::CondVar workDone_;

@@ -47,19 +47,24 @@ int Index(const FileJob& job) {
   return std::stoi(job.fileName);
 }
 
-// A step that runs `prepare` for each file and counts the files it began.
+// A step that counts the files it began, makes each a page in the run's
+// block pool, as the real step does, and runs `prepare`.
 class FakeStep final : public FileStep {
  public:
   using Prepare_ = std::function<void(FileJob&)>;
-  FakeStep(Prepare_ prepare, std::atomic<int>& begun) : prepare_(std::move(prepare)), begun_(begun) {}
+  FakeStep(Prepare_ prepare, std::atomic<int>& begun, rtl::BlockPool& pages)
+      : prepare_(std::move(prepare)), begun_(begun), pages_(pages) {}
   void Prepare(FileJob& job) override {
     ++begun_;
+    job.page = rtl::BlockStream(pages_);
+    job.page.Write(job.fileName.data(), job.fileName.size());
     prepare_(job);
   }
 
  private:
   Prepare_ prepare_;
   std::atomic<int>& begun_;
+  rtl::BlockPool& pages_;
 };
 
 struct Harness {
@@ -72,8 +77,8 @@ struct Harness {
   std::unique_ptr<ParallelRun> Start(int workers) {
     return std::make_unique<ParallelRun>(
         workers,
-        [this](rtl::BlockPool&) -> std::unique_ptr<FileStep> {
-          return std::make_unique<FakeStep>([this](FileJob& job) { prepare(job); }, begun);
+        [this](rtl::BlockPool& pages) -> std::unique_ptr<FileStep> {
+          return std::make_unique<FakeStep>([this](FileJob& job) { prepare(job); }, begun, pages);
         },
         [this](FileJob& job) {
           committed.push_back(Index(job));
@@ -195,6 +200,7 @@ TEST(ParallelRunAlone, ACommitThatEndsOrThrowsEndsTheRunWithNothingCommittedAfte
   }
 }
 
+// The pages of files still in flight go back to the pool before it goes.
 TEST(ParallelRunAlone, AbandoningARunCommitsNothingOfWhatIsInFlight) {
   Harness h;
   Gate firstMayFinish;
