@@ -62,11 +62,11 @@ private_apt() {
 # Fetches PACKAGE=VERSION... into $1, checks each .dsc against its pin and
 # unpacks it there.
 fetch_sources() {
-  local dest="$1" spec name version dsc sum
+  local dest="$1" pin name version dsc sum
   shift
   install_missing dpkg-dev xz-utils debian-archive-keyring
-  for spec in "$@"; do
-    name="${spec%%=*}" version="${spec#*=}"
+  for pin in "$@"; do
+    name="${pin%%=*}" version="${pin#*=}"
     if [ -z "${dsc_sha256[${name}_${version}]:-}" ]; then
       log "build-newest-libs.sh: no pinned checksum for $name $version"
       exit 1
@@ -81,8 +81,8 @@ fetch_sources() {
     log "build-newest-libs.sh: Debian unstable no longer has $*; raise the pins"
     exit 1
   }
-  for spec in "$@"; do
-    name="${spec%%=*}" version="${spec#*=}"
+  for pin in "$@"; do
+    name="${pin%%=*}" version="${pin#*=}"
     dsc="$dest/${name}_${version#*:}.dsc"
     sum="$(sha256sum "$dsc" | cut -d' ' -f1)"
     if [ "$sum" != "${dsc_sha256[${name}_${version}]}" ]; then
