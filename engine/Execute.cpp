@@ -55,9 +55,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
   state_->pages.Build(state_->guard.Sources(), source.folder, FExtension, FOutputDir);
-  state_->settings = RunSettings{FSchemaOverride, rtl::TrimBlanks(FSchemaOverride), FOutputDir,
-                                 FExtension,      FAddLink,
-                                 &state_->pages};
+  state_->settings = SettingsFromFields(&state_->pages);
   ProtectRunStylesheets();
   state_->converting = true;
   try {

@@ -15,9 +15,7 @@ bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileD
   if (!state.converting) {
     // A file converted on its own follows the converter's fields as they
     // are now, and its stylesheet gets no run parameters.
-    state.settings = RunSettings{FSchemaOverride, rtl::TrimBlanks(FSchemaOverride), FOutputDir,
-                                 FExtension,      FAddLink,
-                                 nullptr};
+    state.settings = SettingsFromFields(nullptr);
   }
   if (!state.step) state.step = std::make_unique<FileWorker>(state.settings, GetDocument(),
                                                              state.stylesheets);
@@ -25,6 +23,12 @@ bool TGenerateHTML::ProcessFile(const std::string& FileName, const fswalk::FileD
   job.fileName = FileName;
   state.step->Prepare(job);
   return CommitFile(job);
+}
+
+RunSettings TGenerateHTML::SettingsFromFields(const RunPages* pages) const {
+  // The one place where the run's stylesheet is trimmed for the files.
+  return RunSettings{FSchemaOverride, rtl::TrimBlanks(FSchemaOverride), FOutputDir, FExtension,
+                     FAddLink,        pages};
 }
 
 bool TGenerateHTML::CommitFile(FileJob& job) {

@@ -25,6 +25,8 @@ namespace engine {
 class TGenerateHTML;
 struct ConverterState;
 struct FileJob;
+struct RunSettings;
+class RunPages;
 
 // Reports a converted file; DestFile is empty when no output was written.
 // Continue arrives true; false ends the walk after this file.
@@ -130,6 +132,9 @@ class TGenerateHTML {
   // by one on the calling thread, or prepared on workers and committed here
   // in walk order.
   void ConvertAll();
+  // The settings that the converter's fields give, with `pages` for the
+  // stylesheets (null: no run parameters).
+  RunSettings SettingsFromFields(const RunPages* pages) const;
   // Takes one prepared file through the ordered steps of ProcessFile:
   // settings and events, the link write-back, the page.
   bool CommitFile(FileJob& job);
