@@ -11,6 +11,8 @@
 #include "engine/RunPages.h"
 #include "engine/RunSettings.h"
 #include "engine/StylesheetCache.h"
+#include "engine/UpdateRun.h"
+#include "engine/uMain.h"
 
 namespace engine {
 
@@ -29,6 +31,13 @@ struct ConverterState {
   // converter's document and this cache.
   StylesheetCache stylesheets;
   std::unique_ptr<FileWorker> step;
+
+  // Update runs: whether asked for, the build that records name, the run
+  // of the batch run converting now and what the last one found.
+  bool update = false;
+  std::string build;
+  std::unique_ptr<UpdateRun> updateRun;
+  UpdateOutcome updateOutcome;
 
   // The text of the file last loaded, kept so that writing a link back
   // changes nothing else in the file.

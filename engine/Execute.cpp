@@ -4,6 +4,7 @@
 #include <new>
 #include <set>
 #include <thread>
+#include <unordered_set>
 
 #include "engine/ConverterState.h"
 #include "engine/OutputNaming.h"
@@ -17,6 +18,7 @@
 #include "rtl/Interrupt.h"
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
+#include "rtl/ScratchName.h"
 #include "rtl/Text.h"
 #include "xmlsvc/XmlServices.h"
 
@@ -41,6 +43,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
                             bool AddLink) {
   FFileCount = FProcessedCount = FErrorCount = FSuccessCount = 0;
   state_->guard.BeginRun();
+  state_->updateOutcome = UpdateOutcome();
   if (!OutputFolder.empty() && !rtl::DirectoryExists(OutputFolder)) {
     throw rtl::Exception(rtl::Format(msg::SNoFolder, {OutputFolder}));
   }
@@ -56,27 +59,80 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   SetAddLink(AddLink);
   state_->pages.Build(state_->guard.Sources(), source.folder, FExtension, FOutputDir);
   state_->settings = SettingsFromFields(&state_->pages);
+  state_->settings.stampsSources = state_->update;
+  StartUpdate(source.folder, source.mask);
   ProtectRunStylesheets();
   state_->converting = true;
   try {
     ConvertAll();
   } catch (...) {
     state_->converting = false;
+    state_->updateRun.reset();
     throw;
   }
   state_->converting = false;
+  if (state_->updateRun) state_->updateOutcome.notSaved = state_->updateRun->NotSaved();
+  state_->updateRun.reset();
+}
+
+void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& mask) {
+  ConverterState& state = *state_;
+  state.updateRun.reset();
+  if (!state.update) return;
+  const RunSettings& settings = state.settings;
+  // The pages depend on these as a whole: with any of them changed, no
+  // record is trusted and no page removed.
+  std::string keys;
+  for (const std::string& key : {settings.schemaOverride, settings.outputDir, settings.extension,
+                                 std::string(settings.addLink ? "l" : ""), folder, mask}) {
+    keys += std::to_string(key.size()) + ':' + key;
+  }
+  const std::string location = settings.outputDir.empty() ? folder : settings.outputDir;
+  auto run = std::make_unique<UpdateRun>(
+      rtl::IncludeTrailingDelimiter(location) + rtl::kStateFileName, StateHead{state.build, keys});
+  const auto pageOf = [&settings](const std::string& source) {
+    return settings.MakesPages()
+               ? MakeOutputFileName(source, settings.extension, settings.outputDir)
+               : std::string();
+  };
+  run->Start(state.guard.Sources(), state.pages.ListHash(), pageOf);
+  UpdateOutcome& outcome = state.updateOutcome;
+  outcome.fullRunReason = run->Reason();
+  outcome.upToDate = run->UpToDateCount();
+  std::unordered_set<std::string> pages;
+  bool pagesMade = false;
+  outcome.removed = run->RemoveVanished([&](const std::string& page) {
+    if (!pagesMade) {
+      for (const std::string& source : state.guard.Sources()) pages.insert(pageOf(source));
+      pagesMade = true;
+    }
+    return pages.contains(page);
+  });
+  outcome.notSaved = run->NotSaved();
+  run->Protect(state.guard);
+  // Up-to-date files count as processed correctly, without a line each.
+  FProcessedCount += outcome.upToDate;
+  FSuccessCount += outcome.upToDate;
+  state.updateRun = std::move(run);
 }
 
 void TGenerateHTML::ProtectRunStylesheets() {
   const RunSettings& settings = state_->settings;
   if (!settings.MakesPages()) return;
+  // The stylesheets of up-to-date files are protected from their records;
+  // when no file is converted, none is compiled.
+  const UpdateRun* update = state_->updateRun.get();
+  const std::vector<std::string>& sources = state_->guard.Sources();
+  if (update && static_cast<std::size_t>(update->UpToDateCount()) == sources.size()) return;
   // The run's stylesheet, or each source's own link as its prolog names it;
   // a relative path is looked up from each source's folder.
   std::set<std::string> paths;
   if (!settings.schema.empty() && !IsRelativePath(settings.schema)) {
-    paths.insert(ResolveSchemaPath(state_->guard.Sources().front(), settings.schema));
+    paths.insert(ResolveSchemaPath(sources.front(), settings.schema));
   } else {
-    for (const std::string& source : state_->guard.Sources()) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      if (update && update->UpToDate(i)) continue;
+      const std::string& source = sources[i];
       const std::string href = settings.schema.empty()
                                    ? StylesheetHrefOf(xmlsvc::ReadPrologInstructions(source))
                                    : settings.schema;
@@ -106,12 +162,16 @@ void TGenerateHTML::ConvertAll() {
   // gone by the time of its conversion fails as a missing file, so that
   // every counted file is accounted for.
   const std::vector<std::string>& files = state_->guard.Sources();
+  // An update run leaves out the files that are up to date.
+  const UpdateRun* update = state_->updateRun.get();
+  const auto upToDate = [update](std::size_t index) { return update && update->UpToDate(index); };
   int workers = state_->workerCount > 0 ? state_->workerCount
                                         : static_cast<int>(std::thread::hardware_concurrency());
-  workers = std::min(workers, FFileCount);
+  workers = std::min(workers, FFileCount - (update ? update->UpToDateCount() : 0));
   if (workers <= 1) {
-    for (const std::string& name : files) {
-      if (StopRequested() || !ProcessFile(name, fswalk::FileDetails(name))) return;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (upToDate(i)) continue;
+      if (StopRequested() || !ProcessFile(files[i], fswalk::FileDetails(files[i]))) return;
     }
     return;
   }
@@ -121,8 +181,8 @@ void TGenerateHTML::ConvertAll() {
         return std::make_unique<FileWorker>(state_->settings, pages);
       },
       [this](FileJob& job) { return CommitFile(job); }, StopRequested);
-  for (const std::string& name : files) {
-    if (!run.Add(name)) return;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!upToDate(i) && !run.Add(files[i])) return;
   }
   run.Finish();
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rtl/BlockStream.h"
+#include "rtl/FileStamp.h"
 
 namespace engine {
 
@@ -15,6 +17,8 @@ namespace engine {
 // converting the file step by step would have met it.
 struct FileJob {
   std::string fileName;  // as the walk delivered it
+  // Taken before it was read, when the run stamps sources.
+  std::optional<rtl::FileStamp> sourceStamp;
 
   std::exception_ptr loadFailure;  // reading or parsing
   std::string href;                // the file's own link
@@ -29,6 +33,8 @@ struct FileJob {
   // and those that the transformation's document() read.
   std::vector<std::string> modules;
   std::vector<std::string> documentsRead;
+  // The transformation read the run's page list.
+  bool usesPageList = false;
   // True when the page was made ahead into `page` (or failed with
   // transformFailure); false when the commit makes it straight into the
   // page file.

@@ -29,7 +29,7 @@ std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName
 void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
                        const std::string& schema, const std::string& stylesheetPath, bool addLink,
                        const RunPages* pages, const std::string& pageName, rtl::TStream& out,
-                       std::vector<std::string>* documentsRead) {
+                       std::vector<std::string>* documentsRead, bool* usesPageList) {
   if (schema.empty()) throw rtl::Exception(msg::SNoSchema);
   if (addLink) SetStylesheetLink(doc, schema);
   xmlsvc::XslProcessor& processor = stylesheets.Get(stylesheetPath);
@@ -43,6 +43,10 @@ void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
   processor.SetOutput(out);
   processor.Transform();
   if (documentsRead) *documentsRead = processor.DocumentsRead();
+  if (usesPageList) {
+    *usesPageList =
+        pages && (processor.FunctionsCalled() || processor.TakesParameter(kPagesParameter));
+  }
 }
 
 }  // namespace engine

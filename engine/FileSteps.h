@@ -31,10 +31,13 @@ std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName
 // `addLink` the document's link is set to `schema` first. `pages`, when
 // given, hands the run's pages to the stylesheet for the page `pageName`;
 // otherwise the stylesheet gets no parameters. `documentsRead`, when given,
-// receives the files that the transformation's document() looked for.
+// receives the files that the transformation's document() looked for, and
+// `usesPageList` whether it took the page list or called the run's
+// functions.
 void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
                        const std::string& schema, const std::string& stylesheetPath, bool addLink,
                        const RunPages* pages, const std::string& pageName, rtl::TStream& out,
-                       std::vector<std::string>* documentsRead = nullptr);
+                       std::vector<std::string>* documentsRead = nullptr,
+                       bool* usesPageList = nullptr);
 
 }  // namespace engine

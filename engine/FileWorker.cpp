@@ -36,6 +36,9 @@ FileWorker::~FileWorker() = default;
 
 void FileWorker::Prepare(FileJob& job) noexcept {
   std::string loadedText;
+  // Before it is read: a source that changes meanwhile is converted again
+  // by the next update run.
+  if (settings_.stampsSources) job.sourceStamp = rtl::StampOf(job.fileName);
   try {
     loadedText = LoadSourceFile(document_, job.fileName, job.href);
   } catch (...) {
@@ -74,7 +77,8 @@ void FileWorker::Prepare(FileJob& job) noexcept {
 
 void FileWorker::MakePage(FileJob& job, rtl::TStream& out) {
   TransformDocument(stylesheets_, document_, settings_.SchemaFor(job.href), job.stylesheetPath,
-                    settings_.addLink, settings_.pages, job.outputName, out, &job.documentsRead);
+                    settings_.addLink, settings_.pages, job.outputName, out, &job.documentsRead,
+                    &job.usesPageList);
 }
 
 }  // namespace engine

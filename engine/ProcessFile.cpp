@@ -52,6 +52,7 @@ bool TGenerateHTML::CommitFile(FileJob& job) {
     }
     if (job.outputName.empty()) {
       if (job.transformFailure) std::rethrow_exception(job.transformFailure);
+      if (state.updateRun) state.updateRun->Record(job, job.rewriteSource);
       return;
     }
     WritePage(job.outputName, job.stylesheetPath, job.modules, [&](rtl::TStream& stream) {
@@ -68,6 +69,9 @@ bool TGenerateHTML::CommitFile(FileJob& job) {
     });
     state.guard.AddReads(job.documentsRead, job.fileName);
     destFile = job.outputName;
+    // Before the file is reported: a run that ends after the report has
+    // the record.
+    if (state.updateRun) state.updateRun->Record(job, job.rewriteSource);
   });
 }
 

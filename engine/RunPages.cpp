@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/OutputNaming.h"
+#include "engine/UpdateState.h"
 #include "rtl/Paths.h"
 #include "rtl/Utf8.h"
 
@@ -209,6 +210,10 @@ std::string RunPages::PageOf(std::string_view unit, std::string_view fromPage) c
                                    return CompareIgnoringCase(NameOf(Path(index)), n) < 0;
                                  });
   return std::string(Path(*listed));
+}
+
+std::uint64_t RunPages::ListHash() const {
+  return HashBytes(list_);
 }
 
 std::size_t RunPages::IndexOf(std::string_view page) const {

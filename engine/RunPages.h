@@ -50,6 +50,8 @@ class RunPages {
   // a huge run's whole list.
   std::string PagesNear(std::string_view page, std::size_t count) const;
   std::size_t PageCount() const { return lineStarts_.size(); }
+  // A hash of the list: what a stylesheet that reads it depends on.
+  std::uint64_t ListHash() const;
   // Hands the parameters and the function to `processor` for the page
   // `outputName`.
   void Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const;

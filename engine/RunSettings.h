@@ -17,6 +17,9 @@ struct RunSettings {
   // The run's pages for the stylesheets; null outside a batch run, where a
   // stylesheet gets no parameters.
   const RunPages* pages = nullptr;
+  // Each file's source is stamped before it is read, for the record of an
+  // update run.
+  bool stampsSources = false;
 
   // Sources are rewritten with a link only when the run names a stylesheet.
   bool WritesLinks() const { return addLink && !schemaOverride.empty(); }

@@ -33,6 +33,15 @@ int TGenerateHTML::StylesheetLoadCount() const {
   return state_->stylesheets.LoadCount();
 }
 
+void TGenerateHTML::SetUpdate(bool on, std::string build) {
+  state_->update = on;
+  state_->build = std::move(build);
+}
+
+const UpdateOutcome& TGenerateHTML::LastUpdate() const {
+  return state_->updateOutcome;
+}
+
 void TGenerateHTML::SetWorkerCount(int count) {
   state_->workerCount = count;
 }

@@ -24,6 +24,14 @@ namespace engine {
 
 class TGenerateHTML;
 struct ConverterState;
+
+// What an update run found, for the console.
+struct UpdateOutcome {
+  std::string fullRunReason;  // why every file was converted; empty when the state was used
+  std::string notSaved;       // why the state could not be saved; empty when it was
+  std::vector<std::string> removed;  // pages of vanished sources
+  int upToDate = 0;                  // files left as they were
+};
 struct FileJob;
 struct RunSettings;
 class RunPages;
@@ -106,6 +114,13 @@ class TGenerateHTML {
   void SetWorkerCount(int count);
   // How many times a stylesheet was loaded and compiled.
   int StylesheetLoadCount() const;
+  // With `on`, Execute converts only the files of which something that the
+  // last update run into the same output location read has changed, and
+  // keeps there the record of what each page was made from. `build` names
+  // the program and the libraries it runs on: a record made by another
+  // build is not trusted.
+  void SetUpdate(bool on, std::string build);
+  const UpdateOutcome& LastUpdate() const;
 
   TFileProcessedEvent OnFileProcessed;
   TFileErrorEvent OnError;
@@ -152,6 +167,10 @@ class TGenerateHTML {
   void WritePage(const std::string& name, const std::string& stylesheet,
                  const std::vector<std::string>& modules,
                  const std::function<void(rtl::TStream&)>& fill);
+  // Reads the state of an update run, removes the pages of vanished
+  // sources and counts the files that are up to date; `folder` and `mask`
+  // are the walk's.
+  void StartUpdate(const std::string& folder, const std::string& mask);
   // Compiles the stylesheets of the run (the /t one, or those that the
   // sources' prologs link) before the first page, so that no page replaces
   // one of them or of their modules.

@@ -25,15 +25,19 @@ constexpr std::size_t kMaxHeldFolders = 128;
 
 // A file matches when its lower-cased name equals the lower-cased mask, or
 // when the compiled mask accepts the name as listed. Temporary files that a
-// run writes through never match: a run killed midway may leave one behind.
+// run writes through never match: a run killed midway may leave one behind;
+// nor does the state file of update runs.
 class MaskSelector final : public FileSelector {
  public:
   MaskSelector(const Mask& mask, const std::string& lowerMask)
       : mask_(mask), lowerMask_(lowerMask) {}
 
   bool Select(std::string_view name) override {
-    // Only names with a leading dot can be temporary; the others pay nothing.
-    if (name.front() == '.' && rtl::IsScratchName(name)) return false;
+    // Only names with a leading dot can be temporary or the state file; the
+    // others pay nothing.
+    if (name.front() == '.' && (rtl::IsScratchName(name) || rtl::IsStateFileName(name))) {
+      return false;
+    }
     if (mask_.Matches(name)) return true;
     if (lowerMask_.empty()) return false;
     LowerCaseUtf8(name, lowerName_);

@@ -58,7 +58,8 @@ using FileFoundCallback =
 // an empty folder, so cycles and diamonds of links end. Likewise each real
 // file is reported once per call, under its first matching path; later names
 // of it (hard links, links) are passed over. Temporary files that runs write
-// through (rtl::IsScratchName) are never reported, whatever the mask.
+// through (rtl::IsScratchName) and the state file of update runs
+// (rtl::IsStateFileName) are never reported, whatever the mask.
 //
 // Returns true when the walk ran to its end, false when the callback stopped
 // it. Throws rtl::EOSError when the folder does not exist and

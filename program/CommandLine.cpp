@@ -57,6 +57,9 @@ ParseOutcome ParseCommandLine(const Arguments& givenArgs, TOptions& options) {
       case kKeyStrict:
         options.StrictMode = true;
         break;
+      case kKeyUpdate:
+        options.UpdateMode = true;
+        break;
     }
   }
   return ParseOutcome::Run;

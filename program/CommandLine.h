@@ -16,6 +16,8 @@ struct TOptions {
   bool BatchMode = false;
   // Exit code 2 when any file failed.
   bool StrictMode = false;
+  // Convert only the files whose inputs changed since the last update run.
+  bool UpdateMode = false;
 };
 
 enum class ParseOutcome { Run, Help };

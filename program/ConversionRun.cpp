@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "BuildConfig.h"
 #include "engine/uMain.h"
 #include "program/EventObj.h"
 #include "program/InterruptWatch.h"
 #include "program/Progress.h"
 #include "program/Terminal.h"
 #include "rtl/Console.h"
+#include "rtl/ConsoleSafeText.h"
 #include "rtl/Format.h"
 #include "rtl/Interrupt.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/LibraryVersions.h"
 
 namespace program {
 
@@ -45,6 +48,33 @@ int WorkerCountFromEnvironment() {
   return static_cast<int>(std::min(count, 4096L));
 }
 
+// What the state of update runs names as its maker: a state written by
+// another program or library version is not trusted.
+std::string BuildName() {
+  const xmlsvc::LibraryVersions libraries = xmlsvc::RunningLibraryVersions();
+  return std::string("veltrane ") + buildconfig::kVersion + " libxml2 " + libraries.libxml2 +
+         " libxslt " + libraries.libxslt;
+}
+
+// The lines of an update run before the summary; in batch mode only the
+// count of files left as they were.
+void WriteUpdateLines(const engine::UpdateOutcome& outcome, bool batchMode) {
+  if (!batchMode) {
+    if (!outcome.fullRunReason.empty()) {
+      rtl::WriteConsoleLine(
+          rtl::ConsoleSafeText(rtl::Format(msg::SUpdateFullRun, {outcome.fullRunReason})));
+    }
+    if (!outcome.notSaved.empty()) {
+      rtl::WriteConsoleLine(
+          rtl::ConsoleSafeText(rtl::Format(msg::SStateNotSaved, {outcome.notSaved})));
+    }
+    for (const std::string& page : outcome.removed) {
+      rtl::WriteConsoleLine(rtl::ConsoleSafeText(rtl::Format(msg::SRemoved, {page})));
+    }
+  }
+  rtl::WriteConsoleLine(rtl::Format(msg::SUpToDate, {outcome.upToDate}));
+}
+
 }  // namespace
 
 int TRunObjects::Run(const TOptions& options) {
@@ -65,6 +95,7 @@ int TRunObjects::Run(const TOptions& options) {
     progress.FileDone(sender.FileCount());
   };
   generator.SetWorkerCount(WorkerCountFromEnvironment());
+  generator.SetUpdate(options.UpdateMode, BuildName());
   rtl::InstallInterruptHandlers();
   {
     InterruptWatch watch;
@@ -73,6 +104,7 @@ int TRunObjects::Run(const TOptions& options) {
   }
   progress.Erase();
   if (int signal = rtl::InterruptSignal()) return 128 + signal;
+  if (options.UpdateMode) WriteUpdateLines(generator.LastUpdate(), options.BatchMode);
   rtl::WriteConsoleLine(rtl::Format(
       msg::SSummary, {generator.FileCount(), generator.SuccessCount(), generator.ErrorCount()}));
   return options.StrictMode && generator.ErrorCount() > 0 ? 2 : 0;

@@ -16,6 +16,7 @@ std::array<TKey, kKeyCount> Keys = {{
     {'l', {}},
     {'b', {}},
     {'s', {}},
+    {'u', {}},
 }};
 
 void AttachKeyDescriptions() {
@@ -26,6 +27,7 @@ void AttachKeyDescriptions() {
   Keys[kKeyAddLink].Description = msg::SKeyAddLink;
   Keys[kKeyBatch].Description = msg::SKeyBatch;
   Keys[kKeyStrict].Description = msg::SKeyStrict;
+  Keys[kKeyUpdate].Description = msg::SKeyUpdate;
 }
 
 int FindKey(const Arguments& args, int index) {

@@ -21,10 +21,11 @@ enum KeyIndex : int {
   kKeyExtension,
   kKeyAddLink,
   kKeyBatch,
-  kKeyStrict
+  kKeyStrict,
+  kKeyUpdate
 };
 
-inline constexpr std::size_t kKeyCount = 7;
+inline constexpr std::size_t kKeyCount = 8;
 // The /h screen lists the first six keys and no more, so that it stays as it
 // has always been; --help lists them all.
 inline constexpr std::size_t kHelpScreenKeyCount = 6;

@@ -56,6 +56,9 @@ inline constexpr auto SKeyBatch = Translatable(
 inline constexpr auto SKeyStrict = Translatable(
     "строгий режим: код завершения 2, если хотя бы один файл\n"
     "обработать не удалось.");
+inline constexpr auto SKeyUpdate = Translatable(
+    "обновление: обрабатываются только файлы, у которых изменилось\n"
+    "что-либо из прочитанного при прошлом обновлении.");
 // What --help adds after the list of keys.
 inline constexpr auto SHelpDetails = Translatable(
     "\n"
@@ -82,6 +85,17 @@ inline constexpr auto SSummary =
 // files per second, time left.
 inline constexpr auto SProgress =
     Translatable("Обработано %d из %d файлов, %s файлов/с, осталось %s");
+
+// Update runs.
+inline constexpr auto SUpToDate = Translatable("Без изменений - %d");
+inline constexpr auto SRemoved = Translatable("Удалён %s");
+inline constexpr auto SUpdateFullRun = Translatable("Обрабатываются все файлы: %s");
+inline constexpr auto SStateMissing = Translatable("нет файла состояния %s");
+inline constexpr auto SStateDamaged = Translatable("файл состояния %s повреждён");
+inline constexpr auto SStateOtherVersion =
+    Translatable("файл состояния %s записан другой версией программы");
+inline constexpr auto SStateOtherKeys = Translatable("файл состояния %s записан с другими ключами");
+inline constexpr auto SStateNotSaved = Translatable("Не удалось сохранить состояние: %s");
 
 // Converter.
 inline constexpr auto SNotXmlFile =

@@ -50,4 +50,14 @@ bool IsTemporaryScratchName(std::string_view name) {
   return ScratchSuffix(name) == kTemporarySuffix;
 }
 
+bool IsStateFileName(std::string_view name) {
+  const std::string_view state = kStateFileName;
+  if (name.size() != state.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    if (c != state[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace rtl

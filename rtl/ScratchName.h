@@ -1,6 +1,8 @@
 // Names of the temporary files through which outputs and rewritten sources
-// are written. A file named so is never taken for a source: the walk skips
-// it, and a later run may remove one that no writer holds any more.
+// are written, and of the file where update runs keep what each page was
+// made from. A file named so is never taken for a source: the walk skips
+// it, and a later run may remove a temporary one that no writer holds any
+// more.
 #pragma once
 
 #include <string>
@@ -27,5 +29,11 @@ inline constexpr int ScratchSuffixLength = 4;
 bool IsScratchName(std::string_view name);
 // True for the temporary kind only.
 bool IsTemporaryScratchName(std::string_view name);
+
+// The name of the state file of update runs, one per output location.
+inline constexpr char kStateFileName[] = ".veltrane-state";
+// True when `name` (a name without folder) is kStateFileName, ASCII letters
+// in either case.
+bool IsStateFileName(std::string_view name);
 
 }  // namespace rtl

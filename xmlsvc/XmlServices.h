@@ -242,6 +242,12 @@ class XslProcessor {
   // The files that document() looked for in the last transformation
   // (resolved paths, found or not, each once per document it was named in).
   const std::vector<std::string>& DocumentsRead() const;
+  // Whether the last transformation called one of the functions that
+  // SetFunctions gave.
+  bool FunctionsCalled() const;
+  // Whether the stylesheet, or one it imports, declares the top-level
+  // parameter `name` ("local" or "{namespace-uri}local").
+  bool TakesParameter(const std::string& name) const;
   // The files that the stylesheet's xsl:import and xsl:include looked for.
   const std::vector<std::string>& Modules() const;
 

@@ -19,8 +19,8 @@ namespace {
 // one was called through the XPath context.
 void CallFunction(xmlXPathParserContextPtr parser, int count) {
   xsltTransformContextPtr transform = xsltXPathGetTransformContext(parser);
-  const auto* functions =
-      transform ? static_cast<const XslFunctions*>(transform->_private) : nullptr;
+  auto* binding = transform ? static_cast<FunctionBinding*>(transform->_private) : nullptr;
+  const XslFunctions* functions = binding ? binding->functions : nullptr;
   if (!functions || count < 0) {
     xmlXPathErr(parser, XPATH_UNKNOWN_FUNC_ERROR);
     return;
@@ -33,6 +33,7 @@ void CallFunction(xmlXPathParserContextPtr parser, int count) {
       if (text) arguments[static_cast<std::size_t>(i)] = reinterpret_cast<const char*>(text.get());
     }
     const char* name = reinterpret_cast<const char*>(parser->context->function);
+    binding->called = true;
     const std::string result = functions->Call(name ? name : "", arguments);
     xmlXPathObjectPtr value = xmlXPathNewString(BAD_CAST result.c_str());
     if (!value) {
@@ -53,9 +54,9 @@ void CallFunction(xmlXPathParserContextPtr parser, int count) {
 
 }  // namespace
 
-bool RegisterFunctions(xsltTransformContextPtr context, const XslFunctions& functions,
+bool RegisterFunctions(xsltTransformContextPtr context, FunctionBinding& binding,
                        const std::string& uri, const std::vector<std::string>& names) {
-  context->_private = const_cast<XslFunctions*>(&functions);
+  context->_private = &binding;
   for (const std::string& name : names) {
     if (xsltRegisterExtFunction(context, BAD_CAST name.c_str(), BAD_CAST uri.c_str(),
                                 CallFunction) != 0) {

@@ -10,10 +10,16 @@
 
 namespace xmlsvc::detail {
 
-// Registers the functions `names` of `functions` in the namespace `uri` on
-// `context`, which keeps a pointer to `functions`: it must outlive the
+// The functions of one transformation, and whether it called any.
+struct FunctionBinding {
+  const XslFunctions* functions = nullptr;
+  bool called = false;
+};
+
+// Registers the functions `names` of `binding` in the namespace `uri` on
+// `context`, which keeps a pointer to `binding`: it must outlive the
 // transformation. False when the library runs out of memory.
-bool RegisterFunctions(xsltTransformContextPtr context, const XslFunctions& functions,
+bool RegisterFunctions(xsltTransformContextPtr context, FunctionBinding& binding,
                        const std::string& uri, const std::vector<std::string>& names);
 
 }  // namespace xmlsvc::detail

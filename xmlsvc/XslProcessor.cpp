@@ -179,6 +179,14 @@ const std::vector<std::string>& XslProcessor::DocumentsRead() const {
   return impl_->documentsRead;
 }
 
+bool XslProcessor::FunctionsCalled() const {
+  return impl_->functionsCalled;
+}
+
+bool XslProcessor::TakesParameter(const std::string& name) const {
+  return impl_->compiled && impl_->compiled->params.count(name) > 0;
+}
+
 const std::vector<std::string>& XslProcessor::Modules() const {
   return impl_->compiled->modules;
 }
@@ -223,13 +231,16 @@ void XslProcessor::TransformInput() {
     if (!PassStringParameter(context.get(), name, value)) scope.Fail();
   }
 
-  if (impl_->functions && !detail::RegisterFunctions(context.get(), *impl_->functions,
-                                                     impl_->functionsUri, impl_->functionNames)) {
+  impl_->functionsCalled = false;
+  detail::FunctionBinding binding{impl_->functions.get()};
+  if (impl_->functions && !detail::RegisterFunctions(context.get(), binding, impl_->functionsUri,
+                                                     impl_->functionNames)) {
     scope.Fail();
   }
 
   detail::StoppableTransformation stoppable(context.get());
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
+  impl_->functionsCalled = binding.called;
   if (stoppable.Finish()) throw rtl::EOleException(msg::STransformationStopped);
   // xsl:message terminate="yes" and the nesting limits stop; a refused
   // action or a runtime error ends in the error state.

@@ -24,6 +24,8 @@ struct XslProcessor::Impl {
   std::shared_ptr<const XslFunctions> functions;
   // What document() looked for in the last transformation.
   std::vector<std::string> documentsRead;
+  // Whether the last transformation called one of the functions.
+  bool functionsCalled = false;
 };
 
 }  // namespace xmlsvc

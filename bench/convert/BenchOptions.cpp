@@ -46,6 +46,8 @@ BenchOptions ParseBenchOptions(int argc, char** argv) {
       options.help = true;
     } else if (arg == "--keep") {
       options.keep = true;
+    } else if (arg == "--update") {
+      options.update = true;
     } else if (arg == "--veltrane") {
       options.veltrane = value();
     } else if (arg == "--style") {
@@ -113,7 +115,10 @@ std::string BenchUsage() {
          "  --kb N          size of each generated file in KB (15)\n"
          "  --saxon JAR     Saxon-HE's jar (/usr/share/java/Saxon-HE.jar)\n"
          "  --tmp DIR       where the work folder is made (default: the temp directory)\n"
-         "  --keep          keep the work folder (it is removed otherwise)\n";
+         "  --keep          keep the work folder (it is removed otherwise)\n"
+         "  --update        instead: with the first stylesheet and all cores, a full\n"
+         "                  /u run, a /u run with nothing changed, one with one\n"
+         "                  source touched, and find over the same tree (the floor)\n";
 }
 
 }  // namespace benchconvert

@@ -26,6 +26,8 @@ struct BenchOptions {
   int repeat = 3;
   int jobs = 0;  // "all cores"; 0: one per processor
   bool keep = false;
+  // Times update runs (/u) instead of the comparison with other tools.
+  bool update = false;
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 // cores, beside one xsltproc process over the same files, Saxon-HE's own
 // threads over a flat folder of them, and the parse alone.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -21,6 +22,8 @@
 #include "bench/convert/Measure.h"
 #include "bench/convert/PageList.h"
 #include "bench/convert/Report.h"
+#include "engine/UpdateState.h"
+#include "rtl/PrivateFile.h"
 
 namespace fs = std::filesystem;
 using namespace benchconvert;
@@ -231,6 +234,74 @@ void Progress(int files, int run, int runs, const std::string& style, const std:
   }
 }
 
+// The update runs over one tree, taking turns: a full /u run (no state), a
+// /u run with nothing changed, one with one source touched, and find over
+// the tree, which lists what every run must list at least.
+void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree& tree,
+                    const fs::path& style, int files) {
+  const fs::path state = tree.root / ".veltrane-state";
+  const std::vector<std::string> env = {"VELTRANE_JOBS=" + std::to_string(tools.jobs)};
+  const Command update = Output(
+      {tools.veltrane.string(), (tree.root / "*.xml").string(), "/t", style.string(), "/b", "/u"},
+      tree, "update", env);
+  const fs::path find = FindInPath("find");
+  const Command floor = Output({find.string(), tree.root.string(), "-name", "*.xml"}, tree, "find");
+  const char* labels[] = {"full /u run", "/u, nothing changed", "/u, one source touched",
+                          "find over the tree"};
+  Timing timings[4];
+  const fs::path touched = tree.corpus.files[tree.corpus.files.size() / 2];
+  for (int run = 1; run <= options.repeat; ++run) {
+    RemovePages(tree.root);
+    fs::remove(state);
+    RunOnce(timings[0], update);
+    if (timings[0].Ok() && CountPages(tree.root) != tree.corpus.files.size()) {
+      timings[0].failure = "made " + std::to_string(CountPages(tree.root)) + " pages";
+    }
+    RunOnce(timings[1], update);
+    fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(run));
+    RunOnce(timings[2], update);
+    if (!find.empty()) RunOnce(timings[3], floor);
+    for (int i = 0; i < 4; ++i) {
+      if (!timings[i].seconds.empty() || !timings[i].failure.empty()) {
+        Progress(files, run, options.repeat, "update", labels[i], timings[i]);
+      }
+    }
+  }
+  std::printf("Update runs, %d files, %d jobs (median of %d; state file %ju bytes):\n", files,
+              tools.jobs, options.repeat,
+              static_cast<std::uintmax_t>(fs::exists(state) ? fs::file_size(state) : 0));
+  const double full = Median(timings[0].seconds);
+  for (int i = 0; i < 4; ++i) {
+    if (!timings[i].failure.empty()) {
+      std::printf("  %-26s failed: %s\n", labels[i], timings[i].failure.c_str());
+      continue;
+    }
+    const double seconds = Median(timings[i].seconds);
+    std::printf("  %-26s %9.3f s  %6.2f%% of the full run  peak %7.1f MB\n", labels[i], seconds,
+                full > 0 ? 100.0 * seconds / full : 0.0,
+                static_cast<double>(timings[i].peakRssKb) / 1024.0);
+  }
+  // Reading the state back, as a run's start does: the file and its
+  // records decoded.
+  std::vector<double> readSeconds;
+  std::size_t records = 0;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::string bytes;
+    engine::UpdateState decoded;
+    if (rtl::ReadPrivateFile(state.string(), bytes) == rtl::PrivateRead::Read &&
+        engine::DecodeState(bytes, decoded) == engine::StateLoad::Loaded) {
+      records = decoded.records.size();
+    }
+    readSeconds.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::printf("  %-26s %9.3f s  (%zu records)\n", "state read and decoded", Median(readSeconds),
+              records);
+  RemovePages(tree.root);
+  fs::remove(state);
+}
+
 int Run(const BenchOptions& options) {
   Tools tools;
   tools.veltrane = options.veltrane;
@@ -308,6 +379,15 @@ int Run(const BenchOptions& options) {
       "             xsltproc on the same work (see each stylesheet's table)\n\n",
       options.repeat);
   std::fflush(stdout);
+
+  if (options.update) {
+    for (int files : options.sizes) {
+      const Tree tree = MakeTree(options, work.path(), files, originals, false);
+      RunUpdateCases(options, tools, tree, styles.front(), files);
+      RemoveTree(tree);
+    }
+    return 0;
+  }
 
   for (int files : options.sizes) {
     const Tree tree =

@@ -1,6 +1,6 @@
 // The walker visits each real folder and reports each real file once, under
 // the first path in walk order, however many links and names lead to them;
-// temporary files are never reported.
+// temporary files and the state file of update runs are never reported.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,6 +130,11 @@ const WalkCase kCases[] = {
      {{F, "w/.a.xml.~vtAb12Cd.tmp", ""}, {F, "w/sub/.A.XML.~VTAB12CD.TMP", ""}},
      ".a.xml.~vtAb12Cd.tmp",
      {"w/sub/.A.XML.~VTAB12CD.TMP"}},
+    {"StateFileIsNeverReported",
+     {{F, "w/.veltrane-state", ""}, {F, "w/sub/.Veltrane-State", ""}, {F, "w/.veltrane-states", ""}},
+     "*",
+     {"w/.veltrane-states"}},
+    {"StateFileNamedByTheMaskItself", {{F, "w/.veltrane-state", ""}}, ".veltrane-state", {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, WalkOnce, testing::ValuesIn(kCases),

@@ -29,7 +29,7 @@ TEST(Keys, FindKeyRecognisesSlashAndOneLetterInAnyCase) {
 TEST(Keys, FindKeyRejectsUnknownLetterNamingItAsTyped) {
   // A key is two characters, however many bytes the second one takes; only
   // the Latin letters fold, so a Cyrillic letter names no key.
-  for (const std::string arg : {"/x", "/X", "/u", "//", "/1", "/я", "/Р", "/€", "/\xFF"}) {
+  for (const std::string arg : {"/x", "/X", "/q", "//", "/1", "/я", "/Р", "/€", "/\xFF"}) {
     try {
       FindKey({arg}, 1);
       ADD_FAILURE() << arg;
