@@ -7,6 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "rtl/Exceptions.h"
@@ -155,6 +157,32 @@ void RewriteInPlace(const std::string& fileName, const std::string& target, int 
   ::unlink(backupName.c_str());
 }
 
+// True when the file open at `fd`, read from its current position to its
+// end, holds exactly `expected`. False on a read error.
+bool HoldsExactly(int fd, std::string_view expected) {
+  char chunk[65536];
+  std::size_t at = 0;
+  for (;;) {
+    // One byte more than is left shows a longer file in the same read.
+    const std::size_t wanted = std::min(sizeof chunk, expected.size() - at + 1);
+    const ssize_t n = ::read(fd, chunk, wanted);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    const auto got = static_cast<std::size_t>(n);
+    if (got > expected.size() - at || std::memcmp(chunk, expected.data() + at, got) != 0) {
+      return false;
+    }
+    at += got;
+    // A short read of a regular file is its end.
+    if (got < wanted) return at == expected.size();
+  }
+}
+
+bool HasExtendedAttributes(int fd) {
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
+  return size < 0 ? errno != ENOTSUP : size > 0;
+}
+
 }  // namespace
 
 std::optional<FileId> GetFileId(const std::string& path) {
@@ -177,13 +205,20 @@ class OutputFile::Impl final : public TStream {
       if (S_ISREG(st.st_mode)) {
         // An old page stays locked until it is replaced, so that a program
         // holding it keeps it; one that may not be written is not replaced.
+        struct stat held;
         heldFd_.Reset(posix::OpenLocked(fileName, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, LOCK_EX,
-                                        nullptr));
+                                        &held));
         if (heldFd_.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
         if (::faccessat(AT_FDCWD, fileName.c_str(), W_OK, AT_EACCESS) != 0) {
           Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
         }
         keptMode_ = st.st_mode & 0777;
+        // A page that no other name shares and whose mode the new one would
+        // take as it is may stay, should the new bytes equal its bytes.
+        if (held.st_nlink == 1 && (held.st_mode & 07000) == 0 &&
+            held.st_size <= static_cast<off_t>(kCompareLimit)) {
+          oldPage_ = held;
+        }
       }
       // A link, or anything else at the name, is replaced as a name.
     }
@@ -197,10 +232,17 @@ class OutputFile::Impl final : public TStream {
   // Pages arrive in small pieces; they reach the file in large ones.
   void Write(const void* buffer, std::size_t count) override {
     buffer_.append(static_cast<const char*>(buffer), count);
+    if (oldPage_) {
+      // Held whole while it may still equal the old page.
+      if (buffer_.size() <= static_cast<std::size_t>(oldPage_->st_size)) return;
+      oldPage_.reset();
+    }
     if (buffer_.size() >= kFlushSize) Flush();
   }
 
   FileId Commit() {
+    if (oldPage_ && OldPageIsTheSame()) return KeepOldPage();
+    oldPage_.reset();
     Flush();
     Step("output-written");
     int error = 0;
@@ -228,6 +270,32 @@ class OutputFile::Impl final : public TStream {
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 18;
+  // The largest old page that a new one is compared with; the new one is
+  // held in memory meanwhile.
+  static constexpr std::size_t kCompareLimit = 1 << 24;
+
+  // True when the old page is what Commit would leave under the name: the
+  // same bytes, owner and group, and no extended attributes (ACL entries)
+  // on either file. A re-run then writes nothing, and the page keeps its
+  // times. Any doubt, a failed read included, writes the page.
+  bool OldPageIsTheSame() {
+    if (buffer_.size() != static_cast<std::size_t>(oldPage_->st_size)) return false;
+    if (!HoldsExactly(heldFd_.get(), buffer_)) return false;
+    struct stat temp;
+    return ::fstat(tempFd_.get(), &temp) == 0 && temp.st_uid == oldPage_->st_uid &&
+           temp.st_gid == oldPage_->st_gid && !HasExtendedAttributes(heldFd_.get()) &&
+           !HasExtendedAttributes(tempFd_.get());
+  }
+
+  FileId KeepOldPage() {
+    const FileId id{static_cast<std::uint64_t>(oldPage_->st_dev),
+                    static_cast<std::uint64_t>(oldPage_->st_ino)};
+    RemoveTemporary();
+    heldFd_.Reset();
+    buffer_.clear();
+    oldPage_.reset();
+    return id;
+  }
 
   void Flush() {
     WriteAll(tempFd_.get(), buffer_.data(), buffer_.size());
@@ -250,6 +318,8 @@ class OutputFile::Impl final : public TStream {
   // The mode of the page that the new one replaces; a new page gets 0666
   // less the umask.
   std::optional<mode_t> keptMode_;
+  // The status of the old page while the new one may equal it.
+  std::optional<struct stat> oldPage_;
   std::string buffer_;
 };
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -255,6 +257,67 @@ TEST(OutputFile, ReplacesWhateverIsAtTheNameAsAName) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(StatOf(dir / "new.html").st_mode & 0777, 0666u & ~mask);
+}
+
+// An old page that the new one equals in every respect stays untouched, its
+// times with it; any difference (bytes, length, another name for it, mode
+// bits the new page would lose, extended attributes) replaces it.
+TEST(OutputFile, APageWithTheSameBytesStaysAsItWas) {
+  const std::string page(70000, 'x');  // more than one read
+  const struct {
+    const char* what;
+    std::string oldBytes;
+    std::function<bool(const TempDir&, const std::string&)> prepare;  // false: unsupported
+    bool stays;
+  } cases[] = {
+      {"same bytes", page, nullptr, true},
+      {"same bytes, empty", "", nullptr, true},
+      {"one byte differs", page.substr(0, page.size() - 1) + "y", nullptr, false},
+      {"shorter", page.substr(1), nullptr, false},
+      {"longer", page + "x", nullptr, false},
+      {"hard link", page,
+       [](const TempDir& d, const std::string& name) {
+         std::filesystem::create_hard_link(name, d / "other.html");
+         return true;
+       },
+       false},
+      {"sticky bit", page,
+       [](const TempDir&, const std::string& name) { return ::chmod(name.c_str(), 01644) == 0; },
+       false},
+      {"extended attribute", page,
+       [](const TempDir&, const std::string& name) {
+         return ::setxattr(name.c_str(), "user.origin", "veltrane", 8, 0) == 0;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string name = dir.Write("a.html", c.oldBytes);
+    if (c.prepare && !c.prepare(dir, name)) {
+      std::cout << "skipped " << c.what << ": not supported by this file system\n";
+      continue;
+    }
+    const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), past, 0), 0);
+    const struct stat before = StatOf(name);
+    const bool empty = c.oldBytes.empty();
+    rtl::OutputFile out(name);
+    if (!empty) out.Stream().Write(page.data(), page.size());
+    const rtl::FileId id = out.Commit();
+    const struct stat after = StatOf(name);
+    EXPECT_EQ(ReadFile(name), empty ? "" : page);
+    EXPECT_EQ(id.inode, after.st_ino);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.stays);
+    EXPECT_EQ(after.st_mtim.tv_sec == before.st_mtim.tv_sec, c.stays);
+    if (!c.stays) {
+      EXPECT_EQ(after.st_mode & 07777, before.st_mode & 0777);
+    }
+    if (std::filesystem::exists(dir / "other.html")) {
+      EXPECT_EQ(StatOf(dir / "other.html").st_ino, before.st_ino);
+    }
+    for (const std::string& n : NamesIn(dir.path())) EXPECT_FALSE(rtl::IsScratchName(n)) << n;
+  }
 }
 
 TEST(OutputFile, ADiscardedPageLeavesNeitherItsNameNorALinksTarget) {
