@@ -118,10 +118,12 @@ void PrintTargets(const Results& r) {
   std::printf("(xsltproc and Saxon-HE on the same work: given the page list where the "
               "stylesheet reads it)\n");
   PrintTarget(r, "1 job <= 0.90 x xsltproc", kVeltraneOneJob, kXsltproc, 0.90);
+  PrintTarget(r, "over pages <= 0.90 x xsltproc", kVeltraneOverPages, kXsltproc, 0.90);
   PrintTarget(r, "all cores <= 0.50 x xsltproc", kVeltraneAllCores, kXsltproc, 0.50);
   PrintTarget(r, "all cores <= 0.75 x Saxon-HE", kVeltraneAllCores, kSaxon, 0.75);
   std::printf("CPU time (user + system)\n");
   PrintTarget(r, "1 job / xsltproc", kVeltraneOneJob, kXsltproc, 0, true);
+  PrintTarget(r, "over pages / xsltproc", kVeltraneOverPages, kXsltproc, 0, true);
   PrintTarget(r, "all cores / 1 job", kVeltraneAllCores, kVeltraneOneJob, 0, true);
   std::printf("\n");
 }

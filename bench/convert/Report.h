@@ -16,8 +16,10 @@ namespace benchconvert {
 
 // kXsltprocWithList is xsltproc handed the run's list of pages, as Veltrane
 // hands it to every stylesheet: the same work for a stylesheet that uses it.
+// kVeltraneOverPages is one job writing over the pages of an earlier run.
 enum Tool {
   kVeltraneOneJob,
+  kVeltraneOverPages,
   kVeltraneAllCores,
   kXsltproc,
   kXsltprocWithList,

@@ -85,6 +85,7 @@ struct Job {
   Command command;
   std::function<void()> clear;
   std::function<std::string()> check;  // empty when the outputs are complete
+  std::function<void()> prepare;       // after the clear, not timed
 };
 
 // Whether a stylesheet declares parameters in the run's namespace, which
@@ -122,23 +123,30 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
   const std::size_t files = tree.corpus.files.size();
   switch (tool) {
     case kVeltraneOneJob:
+    case kVeltraneOverPages:
     case kVeltraneAllCores: {
-      const int jobs = tool == kVeltraneOneJob ? 1 : tools.jobs;
+      const int jobs = tool == kVeltraneAllCores ? tools.jobs : 1;
       // The stylesheet goes in by its full path: Veltrane looks a relative
       // one up from each source file's folder.
       Command c = Output(
           {tools.veltrane.string(), (tree.root / "*.xml").string(), "/t", style.string(), "/b"},
           tree, "veltrane", {"VELTRANE_JOBS=" + std::to_string(jobs)});
       const fs::path console = c.stdoutPath;
-      return {c, [&tree] { RemovePages(tree.root); },
-              [&tree, files, console] { return PageCheck(CountPages(tree.root), files, console); }};
+      Job job{c, [&tree] { RemovePages(tree.root); },
+              [&tree, files, console] { return PageCheck(CountPages(tree.root), files, console); },
+              {}};
+      // A team's usual run: the pages of an earlier run are there.
+      if (tool == kVeltraneOverPages) {
+        job.prepare = [c] { RunChild(c.argv, c.stdoutPath, c.stderrPath, c.env); };
+      }
+      return job;
     }
     case kXsltproc: {
       // Every page goes to standard output, one after another.
       Command c = Output(WithFiles({tools.xsltproc.string(), style.string()}, tree.corpus), tree,
                          "xsltproc");
       const fs::path joined = c.stdoutPath;
-      return {c, [joined] { fs::remove(joined); }, {}};
+      return {c, [joined] { fs::remove(joined); }, {}, {}};
     }
     case kXsltprocWithList: {
       // The list is read through document(): it is longer than one argument may be.
@@ -149,7 +157,7 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
                     tree.corpus),
           tree, "xsltproc-list");
       const fs::path joined = c.stdoutPath;
-      return {c, [joined] { fs::remove(joined); }, {}};
+      return {c, [joined] { fs::remove(joined); }, {}, {}};
     }
     case kSaxon: {
       std::vector<std::string> argv = {
@@ -171,10 +179,12 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
               },
               [&tree, files, console] {
                 return PageCheck(CountEntries(tree.saxonOut), files, console);
-              }};
+              },
+              {}};
     }
     default:
       return {Output(WithFiles({tools.xmllint.string(), "--noout"}, tree.corpus), tree, "xmllint"),
+              {},
               {},
               {}};
   }
@@ -183,6 +193,7 @@ Job MakeJob(Tool tool, const Tools& tools, const Tree& tree, const fs::path& sty
 void RunJob(Timing& timing, const Job& job) {
   if (!timing.failure.empty()) return;
   if (job.clear) job.clear();
+  if (job.prepare) job.prepare();
   RunOnce(timing, job.command);
   if (timing.failure.empty() && job.check) {
     timing.failure = job.check();
@@ -319,11 +330,13 @@ int Run(const BenchOptions& options) {
 
   Results results;
   results.sizes = options.sizes;
-  results.labels = {"veltrane, 1 job", "veltrane, " + std::to_string(tools.jobs) + " jobs",
+  results.labels = {"veltrane, 1 job", "veltrane, 1 job, over pages",
+                    "veltrane, " + std::to_string(tools.jobs) + " jobs",
                     "xsltproc, one process", "xsltproc, given the page list", "Saxon-HE -threads:" + std::to_string(tools.jobs),
                     "xmllint --noout (parse alone)"};
   if (!fs::is_regular_file(tools.veltrane)) {
-    results.absent[kVeltraneOneJob] = results.absent[kVeltraneAllCores] =
+    results.absent[kVeltraneOneJob] = results.absent[kVeltraneOverPages] =
+        results.absent[kVeltraneAllCores] =
         "not found at " + tools.veltrane.string() + " (give its path as argument)";
   }
   if (tools.xsltproc.empty()) {
