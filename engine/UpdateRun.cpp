@@ -144,9 +144,15 @@ bool UpdateRun::RemovePage(const UpdateRecord& record) {
 
 void UpdateRun::Protect(OutputGuard& guard) const {
   std::vector<std::string> reads;
+  // Each input once, for the first file in walk order that read it: the
+  // guard asks the file system for each.
+  std::vector<bool> seen(old_.inputs.size(), false);
   for (const UpdateRecord* record : kept_) {
     for (std::size_t i = 0; i < record->inputs.size(); ++i) {
-      const std::string& path = old_.inputs[record->inputs[i]].path;
+      const std::uint32_t index = record->inputs[i];
+      if (seen[index]) continue;
+      seen[index] = true;
+      const std::string& path = old_.inputs[index].path;
       if (i < record->stylesheets) {
         guard.AddStylesheet(path);
       } else {

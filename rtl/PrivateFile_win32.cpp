@@ -9,9 +9,11 @@ namespace rtl {
 namespace {
 
 // Opens the name itself: a symbolic link or junction there is opened as
-// what it is, and refused.
+// what it is, and refused. Its attributes are read for that, whatever else
+// `access` asks.
 HANDLE OpenOwn(const std::string& path, DWORD access) {
-  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), access, FILE_SHARE_READ, nullptr,
+  HANDLE h = ::CreateFileW(SystemPath(path).c_str(), access | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return h;
   FILE_BASIC_INFO info;

@@ -265,8 +265,10 @@ void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree&
     RemovePages(tree.root);
     fs::remove(state);
     RunOnce(timings[0], update);
-    if (timings[0].Ok() && CountPages(tree.root) != tree.corpus.files.size()) {
-      timings[0].failure = "made " + std::to_string(CountPages(tree.root)) + " pages";
+    // The state file is the one file beside the pages that is no page.
+    const std::size_t pages = CountPages(tree.root) - (fs::exists(state) ? 1 : 0);
+    if (timings[0].Ok() && pages != tree.corpus.files.size()) {
+      timings[0].failure = "made " + std::to_string(pages) + " pages";
     }
     RunOnce(timings[1], update);
     fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(run));

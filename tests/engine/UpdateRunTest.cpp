@@ -80,6 +80,7 @@ Keys With(std::string Keys::*key, std::string value) {
 
 struct Seen {
   Names converted;  // by file name, failures included
+  std::vector<std::string> failures;
   engine::UpdateOutcome outcome;
 };
 
@@ -97,8 +98,9 @@ Seen Update(const TempDir& dir, int workers, const Keys& keys = {}, int killAfte
     if (++commits == killAfter) throw Killed();
   };
   g.OnError = [&](TGenerateHTML&, const std::string& source, const std::string&,
-                  const std::string&, bool& go) {
+                  const std::string& message, bool& go) {
     run.converted.insert(rtl::NamePart(source));
+    run.failures.push_back(message);
     go = true;
   };
   try {
@@ -225,6 +227,27 @@ INSTANTIATE_TEST_SUITE_P(Changes, UpdateChange, testing::ValuesIn(kChanges),
                            }
                            return name;
                          });
+
+TEST(UpdateRun, NoPageReplacesAFileThatOnlyAnUpToDatePageRead) {
+  for (int workers : {1, 3}) {
+    SCOPED_TRACE(workers);
+    TempDir dir;
+    MakeTree(dir);
+    // b reads a file among the pages; a new unit's page would replace it.
+    std::string stylesheet = kStylesheet;
+    stylesheet.replace(stylesheet.find("shared.xml"), 10, "out/shared.xml");
+    dir.Write("s.xsl", stylesheet);
+    dir.Write("out/shared.xml", "<x>mine</x>");
+    const Keys keys = With(&Keys::ext, "xml");
+    Update(dir, workers, keys);
+    dir.Write("src/shared.xml", Unit("shared"));
+    const Seen second = Update(dir, workers, keys);
+    EXPECT_EQ(second.converted, (Names{"a.xml", "shared.xml"}));
+    ASSERT_EQ(second.failures.size(), 1u);
+    EXPECT_NE(second.failures[0].find("b.xml"), std::string::npos) << second.failures[0];
+    EXPECT_EQ(ReadFile(dir / "out/shared.xml"), "<x>mine</x>");
+  }
+}
 
 TEST(UpdateRun, ARunStoppedAfterItsKthCommitLeavesTheRestToTheNext) {
   for (int workers : {1, 3}) {
