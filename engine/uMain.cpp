@@ -72,6 +72,10 @@ void TGenerateHTML::Store(T& field, T value) {
   Changed();
 }
 
+// Other sources of the converter store through these.
+template void TGenerateHTML::Store(std::string&, std::string);
+template void TGenerateHTML::Store(bool&, bool);
+
 void TGenerateHTML::SetSchema(std::string_view Value) {
   Store(FSchema, rtl::TrimBlanks(Value));
 }

@@ -25,6 +25,7 @@ namespace rtl {
 
 namespace {
 
+using posix::Descriptor;
 using posix::Fail;
 using posix::WriteAll;
 
@@ -33,29 +34,6 @@ WriteStepHook stepHook = nullptr;
 void Step(const char* name) {
   if (stepHook) stepHook(name);
 }
-
-// Owns a descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() { Reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  void Reset(int fd = -1) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closes, reporting the result.
-  int Close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
 
 // Creates a scratch file of `kind` beside `path`, exclusively, with `mode`
 // less the umask, and locks it, which marks it as in use for
