@@ -108,9 +108,12 @@ void UpdateRun::Begin(std::uint64_t pageList) {
     bytes += EncodeRecord(copy);
   }
   try {
-    rtl::OutputFile file(stateFile_);
-    file.Stream().Write(bytes.data(), bytes.size());
-    file.Commit();
+    {
+      // Closed before it is opened again to be appended to.
+      rtl::OutputFile file(stateFile_);
+      file.Stream().Write(bytes.data(), bytes.size());
+      file.Commit();
+    }
     log_ = std::make_unique<rtl::AppendingFile>(stateFile_);
   } catch (const rtl::Exception& e) {
     // Without a state that holds them, nothing may be taken as up to date.
