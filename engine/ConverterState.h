@@ -8,6 +8,7 @@
 
 #include "engine/FileWorker.h"
 #include "engine/OutputGuard.h"
+#include "engine/RunOutput.h"
 #include "engine/RunPages.h"
 #include "engine/RunSettings.h"
 #include "engine/StylesheetCache.h"
@@ -26,6 +27,8 @@ struct ConverterState {
   // The run's state: what it reads and writes, and its pages.
   OutputGuard guard;
   RunPages pages;
+  // What the sources gave to the run's own files.
+  RunOutput output;
 
   // The converter's own stylesheet cache, and its step, which works on the
   // converter's document and this cache.

@@ -62,15 +62,19 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   state_->settings.stampsSources = state_->update;
   StartUpdate(source.folder, source.mask);
   ProtectRunStylesheets();
+  state_->output.Clear();
   state_->converting = true;
   try {
     ConvertAll();
+    if (!StopRequested()) WriteRunFiles();
   } catch (...) {
     state_->converting = false;
     state_->updateRun.reset();
+    state_->output.Clear();
     throw;
   }
   state_->converting = false;
+  state_->output.Clear();
   if (state_->updateRun) state_->updateOutcome.notSaved = state_->updateRun->NotSaved();
   state_->updateRun.reset();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/RunOutput.h"
 #include "rtl/BlockStream.h"
 #include "rtl/FileStamp.h"
 
@@ -41,6 +42,8 @@ struct FileJob {
   bool transformed = false;
   std::exception_ptr transformFailure;
   rtl::BlockStream page;
+  // What the file gives to the run's own files, made with its page.
+  RunContribution contribution;
 };
 
 // Prepares files: the part of converting one that needs no order. One

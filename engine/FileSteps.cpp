@@ -1,5 +1,6 @@
 #include "engine/FileSteps.h"
 
+#include "engine/RunOutput.h"
 #include "engine/RunPages.h"
 #include "engine/SourceText.h"
 #include "engine/StylesheetCache.h"
@@ -29,7 +30,8 @@ std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName
 void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
                        const std::string& schema, const std::string& stylesheetPath, bool addLink,
                        const RunPages* pages, const std::string& pageName, rtl::TStream& out,
-                       std::vector<std::string>* documentsRead, bool* usesPageList) {
+                       std::vector<std::string>* documentsRead, bool* usesPageList,
+                       RunContribution* contribution) {
   if (schema.empty()) throw rtl::Exception(msg::SNoSchema);
   if (addLink) SetStylesheetLink(doc, schema);
   xmlsvc::XslProcessor& processor = stylesheets.Get(stylesheetPath);
@@ -41,11 +43,19 @@ void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
   }
   processor.SetInput(doc);
   processor.SetOutput(out);
+  const bool collect = pages && contribution;
+  processor.SetTakeOut(collect ? xmlsvc::TakeOutRule{kRunNamespace, kPartElement,
+                                                     kPartNameAttribute, kDataElement}
+                               : xmlsvc::TakeOutRule{});
   processor.Transform();
   if (documentsRead) *documentsRead = processor.DocumentsRead();
   if (usesPageList) {
     *usesPageList =
         pages && (processor.FunctionsCalled() || processor.TakesParameter(kPagesParameter));
+  }
+  if (collect) {
+    contribution->parts = std::move(processor.TakenOut());
+    contribution->made = !contribution->parts.parts.empty() || !contribution->parts.rest.empty();
   }
 }
 

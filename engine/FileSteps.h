@@ -16,6 +16,7 @@ namespace engine {
 
 class RunPages;
 class StylesheetCache;
+struct RunContribution;
 
 // Parses `text` into `doc` and gives the href of its stylesheet link (empty
 // when it has none). `baseUrl` is where relative references in it resolve.
@@ -33,11 +34,13 @@ std::string LoadSourceFile(xmlsvc::XmlDocument& doc, const std::string& fileName
 // otherwise the stylesheet gets no parameters. `documentsRead`, when given,
 // receives the files that the transformation's document() looked for, and
 // `usesPageList` whether it took the page list or called the run's
-// functions.
+// functions. `contribution`, when given with `pages`, receives what the page
+// gives to the run's files (see RunOutput.h), taken out of the page.
 void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
                        const std::string& schema, const std::string& stylesheetPath, bool addLink,
                        const RunPages* pages, const std::string& pageName, rtl::TStream& out,
                        std::vector<std::string>* documentsRead = nullptr,
-                       bool* usesPageList = nullptr);
+                       bool* usesPageList = nullptr,
+                       RunContribution* contribution = nullptr);
 
 }  // namespace engine

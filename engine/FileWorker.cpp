@@ -78,7 +78,7 @@ void FileWorker::Prepare(FileJob& job) noexcept {
 void FileWorker::MakePage(FileJob& job, rtl::TStream& out) {
   TransformDocument(stylesheets_, document_, settings_.SchemaFor(job.href), job.stylesheetPath,
                     settings_.addLink, settings_.pages, job.outputName, out, &job.documentsRead,
-                    &job.usesPageList);
+                    &job.usesPageList, &job.contribution);
 }
 
 }  // namespace engine

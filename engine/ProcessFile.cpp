@@ -68,6 +68,11 @@ bool TGenerateHTML::CommitFile(FileJob& job) {
       state.guard.CheckReads(job.documentsRead);
     });
     state.guard.AddReads(job.documentsRead, job.fileName);
+    // What the file gives to the run's own files, in walk order.
+    if (state.converting && job.contribution.made) {
+      const std::string page = state.pages.PagePath(job.outputName);
+      if (RunPages::Listable(page)) state.output.Add(job.stylesheetPath, page, job.contribution);
+    }
     destFile = job.outputName;
     // Before the file is reported: a run that ends after the report has
     // the record.

@@ -110,12 +110,17 @@ void RunPages::Build(const std::vector<std::string>& sources, const std::string&
   byNameFirst_.clear();
   suffix_.clear();
   for (char c : "." + extension) suffix_ += LowerAscii(c);
+  extension_ = extension;
+  rootFolder_.clear();
   if (extension.empty()) return;
   if (outputDir.empty()) {
     // The walk names files from its start folder, "docs/" walking as "docs".
     std::string start = startFolder;
     if (start.size() > 1 && rtl::IsPathDelimiter(start.back())) start.pop_back();
     root_ = rtl::IncludeTrailingDelimiter(start);
+    rootFolder_ = root_;
+  } else {
+    rootFolder_ = rtl::IncludeTrailingDelimiter(outputDir);
   }
   for (const std::string& source : sources) {
     const std::string page = PagePath(MakeOutputFileName(source, extension, outputDir));

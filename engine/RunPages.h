@@ -52,6 +52,11 @@ class RunPages {
   std::size_t PageCount() const { return lineStarts_.size(); }
   // A hash of the list: what a stylesheet that reads it depends on.
   std::uint64_t ListHash() const;
+  // The folder that the paths are relative to, with its separator: the
+  // output folder, or else the walk's start folder.
+  const std::string& RootFolder() const { return rootFolder_; }
+  // The run's extension as given.
+  const std::string& Extension() const { return extension_; }
   // Hands the parameters and the function to `processor` for the page
   // `outputName`.
   void Pass(xmlsvc::XslProcessor& processor, const std::string& outputName) const;
@@ -64,6 +69,8 @@ class RunPages {
   std::string list_;
   std::string root_;  // with its separator; empty when pages go to an output folder
   std::string suffix_;  // "." and the extension, in lower case
+  std::string rootFolder_;
+  std::string extension_;
   // The listed page `index`, a line of list_: a run keeps no other copy
   // of its pages' paths.
   std::string_view Path(std::size_t index) const;

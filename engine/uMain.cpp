@@ -111,4 +111,8 @@ void TGenerateHTML::DoError(const std::string& FileName, const std::string& Clas
   if (OnError) OnError(*this, FileName, ClassName, Message, Continue);
 }
 
+void TGenerateHTML::DoNotice(const std::string& Message) {
+  if (OnNotice) OnNotice(*this, Message);
+}
+
 }  // namespace engine

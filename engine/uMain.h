@@ -45,6 +45,10 @@ using TFileErrorEvent =
     std::function<void(TGenerateHTML& Sender, const std::string& FileName,
                        const std::string& ClassName, const std::string& Message, bool& Continue)>;
 
+// Reports something about the run that is no file's result: a run-wide
+// file that was not written, with the reason.
+using TNoticeEvent = std::function<void(TGenerateHTML& Sender, const std::string& Message)>;
+
 class TGenerateHTML {
  public:
   TGenerateHTML();
@@ -122,8 +126,11 @@ class TGenerateHTML {
   void SetUpdate(bool on, std::string build);
   const UpdateOutcome& LastUpdate() const;
 
+  virtual void DoNotice(const std::string& Message);
+
   TFileProcessedEvent OnFileProcessed;
   TFileErrorEvent OnError;
+  TNoticeEvent OnNotice;
 
  private:
   bool FChangePending = false;
@@ -175,6 +182,12 @@ class TGenerateHTML {
   // sources' prologs link) before the first page, so that no page replaces
   // one of them or of their modules.
   void ProtectRunStylesheets();
+  // Writes the files that the sources' contributions make, once the pages
+  // are written.
+  void WriteRunFiles();
+  // Writes `content` as the run file `name` (relative to the run's root),
+  // only where no file is, or an earlier run's, and only when it differs.
+  void WriteRunFile(const std::string& name, const std::string& content);
   // Writes `content` as the whole of `name`: a new file is created, an
   // existing one rewritten keeping its identity.
   void WriteWhole(const std::string& name, const std::string& content);

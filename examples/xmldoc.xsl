@@ -24,7 +24,10 @@
            root with "/" separators (the output folder, or the start folder).
     page   this page's own path relative to the same root.
   and the function run:page-of(name), the path of unit name's page (empty
-  when the run writes none). Without the parameters (another processor, or
+  when the run writes none). Each page also hands Veltrane its declarations
+  for the run's search index and its unit for the entry page (run:part and
+  run:data, which Veltrane takes out of the page), and the modes run:files
+  and run:file make the entry page index.<ext> at the end of the run. Without the parameters (another processor, or
   an older converter) the page links only within itself; without the
   function it searches the list.
 
@@ -217,6 +220,7 @@
             <xsl:call-template name="stat"><xsl:with-param name="n" select="count($routines)"/><xsl:with-param name="one">routine</xsl:with-param><xsl:with-param name="many">routines</xsl:with-param></xsl:call-template>
             <xsl:call-template name="stat"><xsl:with-param name="n" select="count($consts | $strings)"/><xsl:with-param name="one">constant</xsl:with-param><xsl:with-param name="many">constants</xsl:with-param></xsl:call-template>
           </p>
+          <xsl:if test="$lookup"><xsl:call-template name="search-box"/></xsl:if>
         </header>
 
         <aside class="side">
@@ -360,6 +364,7 @@
           </xsl:if>
         </main>
         <footer>Generated from the Delphi compiler's XML documentation for <xsl:value-of select="@name"/>.</footer>
+        <xsl:if test="$lookup"><xsl:call-template name="run-index"/></xsl:if>
         <xsl:call-template name="script"/>
       </body>
     </html>
@@ -1837,8 +1842,17 @@ a.unit{font:600 14px ui-monospace,"DejaVu Sans Mono",Consolas,monospace}
 .elements{font-size:12px;color:var(--muted)}
 .muted{color:var(--muted)}
 .empty{color:var(--muted);font-style:italic}
+.search{position:relative;margin-top:10px;max-width:520px}
+.search input{width:100%;padding:6px 8px;font:inherit;font-size:14px;color:var(--fg);background:var(--bg);border:1px solid var(--line);border-radius:6px}
+.search ol{position:absolute;z-index:20;left:0;right:0;margin:2px 0 0;padding:4px 0;list-style:none;max-height:60vh;overflow:auto;background:var(--bg);border:1px solid var(--line);border-radius:6px;box-shadow:0 4px 14px rgba(0,0,0,.18);font-size:14px}
+.search li{padding:3px 10px;overflow-wrap:anywhere}
+.search li a{font-family:ui-monospace,"DejaVu Sans Mono",Consolas,monospace;font-weight:600}
+.search li a:focus{outline:2px solid var(--accent);outline-offset:1px}
+.search li small{color:var(--muted)}
+p.go{margin:16px 0}
 footer{margin-top:40px;padding-top:10px;padding-bottom:30px;border-top:1px solid var(--line);font-size:12px;color:var(--muted)}
 @media (min-width:1000px){
+body.entry{display:block}
 body{display:grid;grid-template-columns:300px minmax(0,1fr);grid-template-rows:auto auto 1fr;grid-template-areas:"side head" "side main" "side foot";align-items:start}
 header{grid-area:head}main{grid-area:main}footer{grid-area:foot}
 .side{grid-area:side;grid-row:1/4;position:sticky;top:0;height:100vh;overflow:auto;border-right:1px solid var(--line);padding-top:20px}
@@ -1865,6 +1879,179 @@ a{color:inherit}
 .card{break-inside:avoid-page}
 }
     </style>
+  </xsl:template>
+
+  <!-- ===================================================================
+       The run's search index and entry page. Veltrane takes the run:part
+       and run:data elements out of each page, writes the parts' texts into
+       the named files and collects the data into one document, from which
+       the modes run:files and run:file make index.<ext> at the end. Under
+       other processors none is made.
+       =================================================================== -->
+
+  <xsl:param name="run:file" select="''"/>
+
+  <!-- A search box; its script loads the part of the index for the first
+       three letters typed. -->
+  <xsl:template name="search-box">
+    <div class="search" data-root="{$up}" hidden="">
+      <input type="search" placeholder="Search all units" aria-label="Search every unit of this run" autocomplete="off" aria-controls="sr" aria-expanded="false"/>
+      <ol id="sr" role="listbox" aria-label="Search results" hidden=""></ol>
+    </div>
+  </xsl:template>
+
+  <!-- What this page gives to the run's search index and entry page; the
+       run takes it out of the page. Each declaration is a call
+       VE(name, element[, anchor]) in the index file of the first three
+       characters of its name (ASCII letters in lower case, "_" for
+       punctuation; the search script makes the same key), after a call
+       VP(page) for this page. Written with selects only and no template
+       calls: this runs for every declaration of every page. -->
+  <xsl:variable name="ix-lead" select="concat('VP(&quot;', str:encode-uri($run:page, false()), '&quot;);&#10;')"/>
+  <xsl:variable name="ix-from" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ&lt;&gt;{}(),.:;*?|/\&quot; '"/>
+  <xsl:variable name="ix-to" select="'abcdefghijklmnopqrstuvwxyz_______________'"/>
+
+  <xsl:template name="run-index">
+    <xsl:for-each select="/namespace">
+      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+        <xsl:value-of select="concat('VE(&quot;', translate(@name, '&quot;\', ''), '&quot;,&quot;namespace')"/>
+        <xsl:if test="contains">*</xsl:if>
+        <xsl:text>","");&#10;</xsl:text>
+      </run:part>
+    </xsl:for-each>
+    <!-- The anchor is left to the script: the name with "(" and ")" for
+         "<" and ">", and "-2", "-3", ... for the second and later
+         declarations of one name on the page, overloads as id-of numbers
+         them. -->
+    <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
+      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+        <xsl:value-of select="concat('VE(&quot;', translate(@name, '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+      </run:part>
+      <xsl:for-each select="members/*[@name]">
+        <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+          <xsl:value-of select="concat('VE(&quot;', translate(concat(../../@name, '.', @name), '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+        </run:part>
+      </xsl:for-each>
+    </xsl:for-each>
+    <!-- Types nested deeper: rare. -->
+    <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
+      <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
+      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+        <xsl:value-of select="concat('VE(&quot;', translate($full, '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;,&quot;')"/>
+        <xsl:call-template name="id-of"/>
+        <xsl:text>");&#10;</xsl:text>
+      </run:part>
+    </xsl:for-each>
+    <run:data>
+      <u n="{/namespace/@name}" p="{$run:page}">
+        <xsl:if test="/namespace/contains"><xsl:attribute name="program">yes</xsl:attribute></xsl:if>
+        <xsl:call-template name="gist"><xsl:with-param name="notes" select="/namespace/devnotes"/></xsl:call-template>
+      </u>
+    </run:data>
+  </xsl:template>
+
+  <!-- The first sentence of an overview, at most 200 characters. -->
+  <xsl:template name="gist">
+    <xsl:param name="notes"/>
+    <xsl:if test="$notes">
+      <xsl:variable name="text">
+        <xsl:choose>
+          <xsl:when test="$notes/summary"><xsl:value-of select="normalize-space($notes/summary)"/></xsl:when>
+          <xsl:otherwise>
+            <xsl:call-template name="first-paragraph"><xsl:with-param name="s" select="string($notes)"/></xsl:call-template>
+          </xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
+      <xsl:variable name="sentence">
+        <xsl:choose>
+          <xsl:when test="contains($text, '. ')"><xsl:value-of select="concat(substring-before($text, '. '), '.')"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+        </xsl:choose>
+      </xsl:variable>
+      <xsl:choose>
+        <xsl:when test="string-length($sentence) &gt; 200"><xsl:value-of select="concat(substring($sentence, 1, 197), '…')"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$sentence"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The run's own files: the entry page, when any unit has a page. -->
+  <xsl:template match="/" mode="run:files">
+    <xsl:if test="run:index/run:source/u">
+      <run:file name="index.{run:index/@extension}"/>
+    </xsl:if>
+  </xsl:template>
+
+  <!-- The entry page: headed by the program or package and leading to its
+       page when the run has exactly one, and listing the run's programs,
+       packages and units. -->
+  <xsl:template match="/" mode="run:file">
+    <xsl:variable name="units" select="run:index/run:source/u"/>
+    <xsl:variable name="programs" select="$units[@program]"/>
+    <xsl:text disable-output-escaping="yes">&lt;!DOCTYPE html&gt;&#10;</xsl:text>
+    <html lang="en">
+      <head>
+        <meta http-equiv="Content-Type" content="text/html; charset=utf-8"/>
+        <meta name="viewport" content="width=device-width, initial-scale=1"/>
+        <meta name="generator" content="Veltrane (veltrane:run-file)"/>
+        <title>
+          <xsl:choose>
+            <xsl:when test="count($programs) = 1"><xsl:value-of select="$programs/@n"/></xsl:when>
+            <xsl:otherwise>Units</xsl:otherwise>
+          </xsl:choose>
+          <xsl:choose>
+            <xsl:when test="$project-title != ''"> — <xsl:value-of select="$project-title"/></xsl:when>
+            <xsl:otherwise> — Delphi documentation</xsl:otherwise>
+          </xsl:choose>
+        </title>
+        <xsl:call-template name="css"/>
+      </head>
+      <body class="entry">
+        <header id="sec-top">
+          <xsl:if test="$project-title != ''"><p class="project"><xsl:value-of select="$project-title"/></p></xsl:if>
+          <p class="what">Documentation</p>
+          <h1>
+            <xsl:choose>
+              <xsl:when test="count($programs) = 1"><xsl:value-of select="$programs/@n"/></xsl:when>
+              <xsl:otherwise>Programs, packages and units</xsl:otherwise>
+            </xsl:choose>
+          </h1>
+          <p class="meta">
+            <xsl:value-of select="count($units)"/>
+            <xsl:text> pages</xsl:text>
+            <xsl:call-template name="stat"><xsl:with-param name="n" select="count($programs)"/><xsl:with-param name="one">program or package</xsl:with-param><xsl:with-param name="many">programs and packages</xsl:with-param></xsl:call-template>
+            <xsl:call-template name="stat"><xsl:with-param name="n" select="count($units) - count($programs)"/><xsl:with-param name="one">unit</xsl:with-param><xsl:with-param name="many">units</xsl:with-param></xsl:call-template>
+          </p>
+          <xsl:call-template name="search-box"/>
+        </header>
+        <main>
+          <xsl:if test="count($programs) = 1">
+            <p class="go">The program's or package's page: <a class="unit" href="{str:encode-uri($programs/@p, false())}"><xsl:value-of select="$programs/@n"/></a></p>
+          </xsl:if>
+          <xsl:if test="$programs">
+            <section id="sec-programs">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-programs</xsl:with-param><xsl:with-param name="title">Programs and packages</xsl:with-param><xsl:with-param name="n" select="count($programs)"/></xsl:call-template>
+              <ul class="index"><xsl:apply-templates select="$programs" mode="entry"><xsl:sort select="translate(@n, $upper, $lower)"/><xsl:sort select="@p"/></xsl:apply-templates></ul>
+            </section>
+          </xsl:if>
+          <xsl:if test="$units[not(@program)]">
+            <section id="sec-units">
+              <xsl:call-template name="h2"><xsl:with-param name="id">sec-units</xsl:with-param><xsl:with-param name="title">Units</xsl:with-param><xsl:with-param name="n" select="count($units[not(@program)])"/></xsl:call-template>
+              <ul class="index"><xsl:apply-templates select="$units[not(@program)]" mode="entry"><xsl:sort select="translate(@n, $upper, $lower)"/><xsl:sort select="@p"/></xsl:apply-templates></ul>
+            </section>
+          </xsl:if>
+        </main>
+        <footer>Generated from the Delphi compiler's XML documentation.</footer>
+        <xsl:call-template name="script"/>
+      </body>
+    </html>
+  </xsl:template>
+
+  <xsl:template match="u" mode="entry">
+    <li>
+      <a class="unit" href="{str:encode-uri(@p, false())}"><xsl:value-of select="@n"/></a>
+      <xsl:if test="normalize-space(.) != ''"><span class="gist"><xsl:value-of select="."/></span></xsl:if>
+    </li>
   </xsl:template>
 
   <xsl:template name="script">
@@ -1924,6 +2111,114 @@ a{color:inherit}
       var q = low(uq.value.trim());
       all("li", list).forEach(function (li) { li.hidden = !!q &amp;&amp; (li.className === "dir" || low(li.textContent).indexOf(q) &lt; 0); });
     });
+  }
+
+  <!-- Search across the run: the part of the index for the first three
+       letters typed comes as a script (no fetch: pages work from file://);
+       names that start with the text first, then those that contain it. -->
+  var sb = d.querySelector(".search");
+  if (sb) {
+    sb.hidden = false;
+    var sq = sb.querySelector("input"), sr = sb.querySelector("ol"),
+        root = sb.getAttribute("data-root") || "", parts = {}, asked = {},
+        kinds = { namespace: "unit", "namespace*": "program or package", struct: "record",
+                  classref: "class reference", const: "constant", enum: "enumeration" };
+    <!-- Each index file names its page with VP, then its declarations with VE. -->
+    var cur = [];
+    window.VP = function (page) {
+      var src = d.currentScript ? d.currentScript.getAttribute("data-key") : "";
+      cur = [page, []];
+      (parts[src] = parts[src] || []).push(cur);
+    };
+    window.VE = function (name, kind, anchor) { cur[1].push(anchor === undefined ? [name, kind] : [name, kind, anchor]); };
+    <!-- As the index makes it: ASCII letters in lower case, punctuation as "_". -->
+    var keyOf = function (text) {
+      return text.slice(0, 3).replace(/[A-Z]/g, function (c) { return c.toLowerCase(); })
+                 .replace(/[&lt;&gt;{}(),.:;*?|\/\\" ]/g, "_");
+    };
+    var unitOf = function (page) {
+      var f = page.slice(page.lastIndexOf("/") + 1);
+      try { f = decodeURIComponent(f); } catch (e) {}
+      return f.lastIndexOf(".") > 0 ? f.slice(0, f.lastIndexOf(".")) : f;
+    };
+    var close = function () { sr.hidden = true; sq.setAttribute("aria-expanded", "false"); };
+    var search = function () {
+      var q = low(sq.value.trim());
+      if (!q) { close(); return; }
+      var k = keyOf(sq.value.trim());
+      if (!parts[k]) {
+        if (asked[k]) return;
+        asked[k] = true;
+        var s = d.createElement("script");
+        s.src = root + "search/" + k + ".js";
+        s.setAttribute("data-key", k);
+        s.onload = s.onerror = function () { parts[k] = parts[k] || []; if (keyOf(sq.value.trim()) === k) search(); };
+        d.head.appendChild(s);
+        return;
+      }
+      var first = [], then = [];
+      parts[k].forEach(function (part) {
+        <!-- Anchors as the page makes them: "(" ")" for "<" ">", "-2", "-3"... for overloads. -->
+        var seen = {};
+        part[1].forEach(function (e) {
+          if (e.length &lt; 3) {
+            var n = seen[e[0]] = (seen[e[0]] || 0) + 1;
+            e.push(e[0].replace(/[&lt;{]/g, "(").replace(/[&gt;}]/g, ")").replace(/ /g, "") + (n > 1 ? "-" + n : ""));
+          }
+        });
+        part[1].forEach(function (e) {
+          var own = low(e[1].charAt(0) === "n" ? e[0] : e[0].slice(e[0].lastIndexOf(".") + 1)),
+              at = own.indexOf(q);
+          if (at === 0) first.push([own, e, part[0]]);
+          else if (at > 0) then.push([own, e, part[0]]);
+        });
+      });
+      var order = function (x, y) {
+        return x[0].length - y[0].length || (x[0] &lt; y[0] ? -1 : x[0] > y[0] ? 1 : 0) ||
+               (x[2] &lt; y[2] ? -1 : x[2] > y[2] ? 1 : 0);
+      };
+      var hits = first.sort(order).concat(then.sort(order)), frag = d.createDocumentFragment();
+      hits.slice(0, 50).forEach(function (h) {
+        var li = d.createElement("li"), a = d.createElement("a"), m = d.createElement("small"),
+            anchor = h[1][2];
+        li.setAttribute("role", "option");
+        a.setAttribute("href", root + h[2] + (anchor ? "#" + anchor : ""));
+        a.textContent = h[1][0];
+        m.textContent = " " + (kinds[h[1][1]] || h[1][1]) + " · " + unitOf(h[2]);
+        li.appendChild(a);
+        li.appendChild(m);
+        frag.appendChild(li);
+      });
+      if (hits.length > 50 || !hits.length) {
+        var more = d.createElement("li");
+        more.className = "muted";
+        more.textContent = hits.length ? (hits.length - 50) + " more: type more of the name" : "Nothing found";
+        frag.appendChild(more);
+      }
+      sr.textContent = "";
+      sr.appendChild(frag);
+      sr.hidden = false;
+      sq.setAttribute("aria-expanded", "true");
+    };
+    sq.addEventListener("input", search);
+    var links = function () { return all("a", sr); };
+    sb.addEventListener("keydown", function (ev) {
+      var list = links(), at = list.indexOf(d.activeElement);
+      if (ev.key === "ArrowDown" || ev.key === "ArrowUp") {
+        ev.preventDefault();
+        if (sr.hidden || !list.length) return;
+        var next = ev.key === "ArrowDown" ? at + 1 : at - 1;
+        if (next &lt; 0) sq.focus(); else list[Math.min(next, list.length - 1)].focus();
+      } else if (ev.key === "Enter" &amp;&amp; d.activeElement === sq &amp;&amp; list.length) {
+        ev.preventDefault();
+        list[0].click();
+      } else if (ev.key === "Escape") {
+        close();
+        sq.focus();
+      }
+    });
+    d.addEventListener("click", function (ev) { if (!sb.contains(ev.target)) close(); });
+    sr.addEventListener("click", function (ev) { if (ev.target.closest("a")) close(); });
   }
 
   <!-- A "#" link on every row that has an anchor. -->

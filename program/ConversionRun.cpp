@@ -94,6 +94,9 @@ int TRunObjects::Run(const TOptions& options) {
     sink.FileError(sender, file, className, message, go);
     progress.FileDone(sender.FileCount());
   };
+  generator.OnNotice = [&](engine::TGenerateHTML& sender, const std::string& message) {
+    sink.Notice(sender, message);
+  };
   generator.SetWorkerCount(WorkerCountFromEnvironment());
   generator.SetUpdate(options.UpdateMode, BuildName());
   rtl::InstallInterruptHandlers();

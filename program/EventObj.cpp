@@ -48,4 +48,8 @@ void TEventObj::FileError(engine::TGenerateHTML&, const std::string& FileName,
   Continue = true;
 }
 
+void TEventObj::Notice(engine::TGenerateHTML&, const std::string& Message) {
+  if (!BatchMode) WriteVariableLine(Message);
+}
+
 }  // namespace program

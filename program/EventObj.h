@@ -23,6 +23,8 @@ class TEventObj {
   // Always lets the run go on with the next file.
   void FileError(engine::TGenerateHTML& Sender, const std::string& FileName,
                  const std::string& ClassName, const std::string& Message, bool& Continue);
+  // A line about the run itself, such as a run-wide file left unwritten.
+  void Notice(engine::TGenerateHTML& Sender, const std::string& Message);
 };
 
 }  // namespace program

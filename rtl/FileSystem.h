@@ -11,6 +11,10 @@ bool FileExists(const std::string& path);
 // True when `path` names an existing folder (links followed).
 bool DirectoryExists(const std::string& path);
 
+// Makes the folder `path` when nothing is there; true when a folder is
+// there afterwards (links followed).
+bool CreateFolder(const std::string& path);
+
 // The process's current directory; "/" when it cannot be read.
 std::string GetCurrentDir();
 

@@ -18,6 +18,11 @@ bool DirectoryExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool CreateFolder(const std::string& path) {
+  if (!path.empty()) ::mkdir(path.c_str(), 0777);
+  return DirectoryExists(path);
+}
+
 std::string GetCurrentDir() {
   std::vector<char> buf(4096);
   for (;;) {

@@ -23,6 +23,11 @@ bool DirectoryExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool CreateFolder(const std::string& path) {
+  if (!path.empty()) ::CreateDirectoryW(SystemPath(path).c_str(), nullptr);
+  return DirectoryExists(path);
+}
+
 std::string GetCurrentDir() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {

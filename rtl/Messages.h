@@ -110,6 +110,11 @@ inline constexpr auto SOutputWasRead =
     Translatable("Результирующий файл %s прочитан при преобразовании %s");
 inline constexpr auto SReadFileReplaced =
     Translatable("Прочитанный при преобразовании файл %s заменён результатом из %s");
+// Files that a run writes once, beside its pages.
+inline constexpr auto SRunFileNotOurs =
+    Translatable("Файл %s не записан: на его месте файл, созданный не программой");
+inline constexpr auto SRunFileFailed = Translatable("Файл %s не записан: %s");
+inline constexpr auto SRunFileBadName = Translatable("Недопустимое имя файла %s");
 
 // File walker and mask matcher.
 inline constexpr auto SPathNotFound = Translatable("Указанный путь \"%s\" не найден");

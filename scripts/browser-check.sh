@@ -2,7 +2,8 @@
 # Converts the real compiler files and the sample with the shipped
 # stylesheet and checks the pages in headless Chromium: no script errors,
 # every link lands on a page and an anchor that exist, nothing wider than a
-# 390 px phone screen, the filter box hides members that do not match. Also
+# 390 px phone screen, the filter box hides members that do not match, the
+# search box finds a member of another unit and opens it at its anchor. Also
 # runs tidy over the pages for URIs and ids it would reject.
 #
 #   scripts/browser-check.sh [BUILD_DIR]     (default: build, already built)
@@ -86,13 +87,19 @@ while IFS= read -r f; do
 done < <(find "$src" -name '*.xml')
 
 shots=()
-for name in Greenhouse Climate.SensorBus Climate.Storage.ReadingLog Shapes.Core LifeGL UChild SynPdf; do
+for name in index Greenhouse Climate.SensorBus Climate.Storage.ReadingLog Shapes.Core LifeGL UChild SynPdf; do
   shots+=(--shot "$name")
 done
+# The search across the run: a member of another unit, found from a page.
+searches=(--search "Shapes.Canvas.html|movenext|Shapes.Core.html#TShapeList(T).TEnumerator.MoveNext"
+          --search "Shapes.Canvas.html|draw|Shapes.Core.html#TShape.Draw-2")
+if [ -n "$corpus" ]; then
+  searches+=(--search "LifeGL.html|FlushBufferOut|SynZip.html#TSynZipCompressor.FlushBufferOut")
+fi
 status=0
 # Links and script errors on every site; the phone width and the filter on
 # the first (the pages are the same, only their places and lists differ).
-(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${unwritten[@]}" \
+(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${unwritten[@]}" "${searches[@]}" \
    "$work/sites/program-o" --links-only "$work/sites/program-beside" \
    --links-only "$work/sites/program-limited") || status=$?
 [ "$tidy_failed" -eq 0 ] || status=1

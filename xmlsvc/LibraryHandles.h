@@ -3,6 +3,7 @@
 #pragma once
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 #include <libxslt/security.h>
@@ -31,6 +32,7 @@ using OutputBufferPtr = Handle<xmlOutputBuffer, xmlOutputBufferClose>;
 using SaveCtxtPtr = Handle<xmlSaveCtxt, xmlSaveClose>;
 using SecurityPrefsPtr = Handle<xsltSecurityPrefs, xsltFreeSecurityPrefs>;
 using CharEncoderPtr = Handle<xmlCharEncodingHandler, xmlCharEncCloseFunc>;
+using BufferPtr = Handle<xmlBuffer, xmlBufferFree>;
 
 // A string the library allocated; xmlFree is a variable, not a function.
 struct XmlCharDeleter {

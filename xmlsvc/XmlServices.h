@@ -153,6 +153,28 @@ class XmlDocument {
 
 class XslProcessor;
 
+// A transformation's result taken apart instead of serialised (see
+// XslProcessor::TransformIntoParts).
+struct ResultPart {
+  std::string name;  // the part element's naming attribute
+  std::string head;  // its "head" attribute
+  std::string lead;  // its "lead" attribute
+  std::string text;  // its string value
+};
+struct ResultParts {
+  std::vector<ResultPart> parts;
+  // The other nodes, written as XML (UTF-8, no declaration).
+  std::string rest;
+};
+// Which elements a transformation's result gives up (see
+// XslProcessor::SetTakeOut).
+struct TakeOutRule {
+  std::string namespaceUri;  // empty: nothing is taken out
+  std::string partName;
+  std::string nameAttribute;
+  std::string dataName;
+};
+
 // String functions that a stylesheet may call in one namespace, as MSXML
 // hands a stylesheet the methods of an object given to addObject.
 class XslFunctions {
@@ -232,6 +254,12 @@ class XslProcessor {
                     std::shared_ptr<const XslFunctions> functions);
   // Forgets the parameters and the functions.
   void ClearParameters();
+  // The mode that later transformations start in: {namespaceUri}local, or
+  // the default mode when `local` is empty.
+  void SetMode(const std::string& namespaceUri, const std::string& local);
+  // True when the stylesheet or a module it imports or includes has a
+  // template in the mode {namespaceUri}local.
+  bool HasMode(const std::string& namespaceUri, const std::string& local) const;
   // Transforms the input into the output, serialised as the stylesheet's
   // xsl:output asks. The input is seen in the XPath data model (CDATA as
   // text, default attributes of the internal subset supplied); the input
@@ -239,6 +267,21 @@ class XslProcessor {
   // when it returns. Throws EOleException on any failure, also when input or
   // output is unset; rtl::EOutOfMemory when memory runs out.
   void Transform();
+  // Transforms as Transform does (no output needs to be set), but takes the
+  // result apart instead of serialising it: each top-level element
+  // {partNamespace}partName becomes a ResultPart named by its attribute
+  // `nameAttribute`, in result order; every other top-level node goes into
+  // `parts.rest` as XML.
+  void TransformIntoParts(const std::string& partNamespace, const std::string& partName,
+                          const std::string& nameAttribute, ResultParts& parts);
+  // Elements {namespaceUri}partName and {namespaceUri}dataName anywhere in
+  // the result of later transformations are taken out of it before it is
+  // serialised: each part becomes a ResultPart named by its attribute
+  // nameAttribute, in document order, and the children of each data
+  // element go into `rest`. A result without them is written as it was.
+  void SetTakeOut(TakeOutRule rule);
+  // What the last transformation's result gave up.
+  ResultParts& TakenOut();
   // The files that document() looked for in the last transformation
   // (resolved paths, found or not, each once per document it was named in).
   const std::vector<std::string>& DocumentsRead() const;
@@ -254,7 +297,9 @@ class XslProcessor {
  private:
   friend class XslTemplate;
   XslProcessor();
-  void TransformInput();
+  // Writes the result to the output, or into `parts` when given.
+  void TransformInput(ResultParts* parts, const std::string& partNamespace,
+                      const std::string& partName, const std::string& nameAttribute);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -68,6 +68,91 @@ void WriteResult(xmlDocPtr result, xsltStylesheetPtr style, rtl::TStream& output
   if (saved < 0 || closed < 0) scope.Fail();
 }
 
+std::string AttributeText(xmlNodePtr node, const char* name) {
+  detail::XmlCharPtr value(xmlGetNoNsProp(node, BAD_CAST name));
+  return value ? reinterpret_cast<const char*>(value.get()) : std::string();
+}
+
+bool IsNamed(xmlNodePtr node, const std::string& namespaceUri, const std::string& name) {
+  return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
+         name == reinterpret_cast<const char*>(node->name) &&
+         namespaceUri == reinterpret_cast<const char*>(node->ns->href);
+}
+
+ResultPart PartOf(xmlNodePtr node, const std::string& nameAttribute) {
+  ResultPart part;
+  part.name = AttributeText(node, nameAttribute.c_str());
+  part.head = AttributeText(node, "head");
+  part.lead = AttributeText(node, "lead");
+  detail::XmlCharPtr text(xmlNodeGetContent(node));
+  if (text) part.text = reinterpret_cast<const char*>(text.get());
+  return part;
+}
+
+void Dump(xmlBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, const ErrorScope& scope) {
+  if (node->type == XML_DTD_NODE) return;
+  if (xmlNodeDump(buffer, doc, node, 0, 0) < 0) scope.Fail();
+}
+
+std::string BufferText(xmlBufferPtr buffer) {
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                     static_cast<std::size_t>(xmlBufferLength(buffer)));
+}
+
+// Takes the result apart: the part elements' texts, and the rest as XML.
+void SplitResult(xmlDocPtr result, const std::string& partNamespace, const std::string& partName,
+                 const std::string& nameAttribute, ResultParts& parts, const ErrorScope& scope) {
+  parts = {};
+  detail::BufferPtr rest(xmlBufferCreate());
+  if (!rest) scope.Fail();
+  for (xmlNodePtr node = result->children; node; node = node->next) {
+    if (IsNamed(node, partNamespace, partName)) {
+      parts.parts.push_back(PartOf(node, nameAttribute));
+    } else {
+      Dump(rest.get(), result, node, scope);
+    }
+  }
+  parts.rest = BufferText(rest.get());
+}
+
+// The node after `node` in document order, past its descendants.
+xmlNodePtr NextPast(xmlNodePtr node) {
+  while (node && !node->next) {
+    node = node->parent;
+    if (node && node->type == XML_DOCUMENT_NODE) return nullptr;
+  }
+  return node ? node->next : nullptr;
+}
+
+// Takes the rule's elements out of the result, wherever they are.
+void TakeOut(xmlDocPtr result, const TakeOutRule& rule, ResultParts& parts,
+             const ErrorScope& scope) {
+  parts = {};
+  detail::BufferPtr rest;
+  xmlNodePtr node = result->children;
+  while (node) {
+    const bool part = IsNamed(node, rule.namespaceUri, rule.partName);
+    if (part || IsNamed(node, rule.namespaceUri, rule.dataName)) {
+      if (part) {
+        parts.parts.push_back(PartOf(node, rule.nameAttribute));
+      } else {
+        if (!rest) rest.reset(xmlBufferCreate());
+        if (!rest) scope.Fail();
+        for (xmlNodePtr child = node->children; child; child = child->next) {
+          Dump(rest.get(), result, child, scope);
+        }
+      }
+      xmlNodePtr next = NextPast(node);
+      xmlUnlinkNode(node);
+      xmlFreeNode(node);
+      node = next;
+      continue;
+    }
+    node = node->type == XML_ELEMENT_NODE && node->children ? node->children : NextPast(node);
+  }
+  if (rest) parts.rest = BufferText(rest.get());
+}
+
 // A parameter's name as written: "local" or "{uri}local".
 struct ExpandedName {
   bool qualified = false;
@@ -175,6 +260,33 @@ void XslProcessor::ClearParameters() {
   SetFunctions({}, {}, nullptr);
 }
 
+void XslProcessor::SetMode(const std::string& namespaceUri, const std::string& local) {
+  impl_->modeUri = local.empty() ? std::string() : namespaceUri;
+  impl_->modeLocal = local;
+}
+
+bool XslProcessor::HasMode(const std::string& namespaceUri, const std::string& local) const {
+  if (!impl_->compiled) return false;
+  for (xsltStylesheetPtr module = impl_->compiled->style.get(); module;
+       module = xsltNextImport(module)) {
+    for (xsltTemplatePtr t = module->templates; t; t = t->next) {
+      if (t->mode && local == reinterpret_cast<const char*>(t->mode) &&
+          namespaceUri == (t->modeURI ? reinterpret_cast<const char*>(t->modeURI) : "")) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void XslProcessor::SetTakeOut(TakeOutRule rule) {
+  impl_->takeOut = std::move(rule);
+}
+
+ResultParts& XslProcessor::TakenOut() {
+  return impl_->takenOut;
+}
+
 const std::vector<std::string>& XslProcessor::DocumentsRead() const {
   return impl_->documentsRead;
 }
@@ -195,15 +307,26 @@ void XslProcessor::Transform() {
   if (!impl_->compiled) throw rtl::EOleException(msg::SNoStylesheet);
   if (!impl_->input || !impl_->input->Handle()) throw rtl::EOleException(msg::SNoInput);
   if (!impl_->output) throw rtl::EOleException(msg::SNoOutput);
-  detail::OutOfMemoryAsException([&] { TransformInput(); });
+  detail::OutOfMemoryAsException([&] { TransformInput(nullptr, {}, {}, {}); });
 }
 
-void XslProcessor::TransformInput() {
+void XslProcessor::TransformIntoParts(const std::string& partNamespace,
+                                      const std::string& partName,
+                                      const std::string& nameAttribute, ResultParts& parts) {
+  if (!impl_->compiled) throw rtl::EOleException(msg::SNoStylesheet);
+  if (!impl_->input || !impl_->input->Handle()) throw rtl::EOleException(msg::SNoInput);
+  detail::OutOfMemoryAsException(
+      [&] { TransformInput(&parts, partNamespace, partName, nameAttribute); });
+}
+
+void XslProcessor::TransformInput(ResultParts* parts, const std::string& partNamespace,
+                                  const std::string& partName, const std::string& nameAttribute) {
   xsltStylesheetPtr style = impl_->compiled->style.get();
   auto source = static_cast<xmlDocPtr>(impl_->input->Handle());
 
   ErrorScope scope;
   impl_->documentsRead.clear();
+  impl_->takenOut = {};
   detail::DocumentReads reads(impl_->documentsRead);
   xsltSecurityPrefsPtr security = detail::RestrictedSecurityPrefs();
   if (!security) scope.FailCreation(msg::SXslProcessorClass);
@@ -238,6 +361,12 @@ void XslProcessor::TransformInput() {
     scope.Fail();
   }
 
+  // libxslt starts in the context's mode and takes the strings into its
+  // dictionary.
+  if (!impl_->modeLocal.empty()) {
+    context->mode = BAD_CAST impl_->modeLocal.c_str();
+    context->modeURI = impl_->modeUri.empty() ? nullptr : BAD_CAST impl_->modeUri.c_str();
+  }
   detail::StoppableTransformation stoppable(context.get());
   DocPtr result(xsltApplyStylesheetUser(style, source, nullptr, nullptr, nullptr, context.get()));
   impl_->functionsCalled = binding.called;
@@ -250,7 +379,14 @@ void XslProcessor::TransformInput() {
     scope.Fail();
   }
   scope.ThrowIfOutOfMemory();
-  WriteResult(result.get(), style, *impl_->output, scope);
+  if (parts) {
+    SplitResult(result.get(), partNamespace, partName, nameAttribute, *parts, scope);
+  } else {
+    if (!impl_->takeOut.namespaceUri.empty()) {
+      TakeOut(result.get(), impl_->takeOut, impl_->takenOut, scope);
+    }
+    WriteResult(result.get(), style, *impl_->output, scope);
+  }
   scope.ThrowIfOutOfMemory();
 }
 

@@ -22,6 +22,11 @@ struct XslProcessor::Impl {
   std::string functionsUri;
   std::vector<std::string> functionNames;
   std::shared_ptr<const XslFunctions> functions;
+  // The mode a transformation starts in; empty local name: the default.
+  std::string modeUri;
+  std::string modeLocal;
+  TakeOutRule takeOut;
+  ResultParts takenOut;
   // What document() looked for in the last transformation.
   std::vector<std::string> documentsRead;
   // Whether the last transformation called one of the functions.

@@ -5,14 +5,17 @@
 // between the header, the contents and the footer at either width.
 //
 //   node check.mjs [--shots DIR] [--shot NAME]... [--unwritten FILE]...
-//                  [--links-only SITE]... SITE...
+//                  [--search FROM|QUERY|TARGET#ANCHOR]... [--links-only SITE]... SITE...
 //
 // SITE is a folder of pages (searched recursively); a site after
 // --links-only gets only the script-error and link checks. --shot names a page
 // (file name without folder) to photograph at desktop and phone width into
 // --shots. --unwritten names a page file (e.g. Streams.html) whose source the
 // run could not convert: the run lists it among its pages before it knows,
-// so links to it are counted and shown apart instead of failing. Prints one
+// so links to it are counted and shown apart instead of failing. --search
+// types QUERY into the search box of the page FROM (file name) of the first
+// site, then, from the keyboard, opens the first result, which must be
+// TARGET (file name) at ANCHOR, an id there. Prints one
 // line per failure and ends with "N passed, N failed".
 import { chromium } from "playwright-core";
 import { mkdtempSync, readdirSync, statSync, rmSync, mkdirSync } from "node:fs";
@@ -25,11 +28,13 @@ const sites = [];
 const linksOnly = new Set();
 const shotNames = new Set();
 const unwritten = new Set();
+const searches = [];
 let shotDir = "";
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === "--shots") shotDir = resolve(args[++i]);
   else if (args[i] === "--shot") shotNames.add(args[++i]);
   else if (args[i] === "--unwritten") unwritten.add(args[++i]);
+  else if (args[i] === "--search") searches.push(args[++i].split("|"));
   else if (args[i] === "--links-only") { const site = resolve(args[++i]); sites.push(site); linksOnly.add(site); }
   else sites.push(resolve(args[i]));
 }
@@ -185,6 +190,43 @@ try {
     check(await shown(pick.hide), `${file}: ${pick.hide} stays hidden after the filter is cleared`);
   }
   check(filterPages > 0, "no page had members to filter");
+
+  // The search across the run: a name from another unit, typed into the
+  // box, lists its link; the keyboard opens it at its anchor. The time to
+  // the first results is printed, not checked.
+  for (const [from, query, target] of searches) {
+    const [targetFile, anchor] = target.split("#");
+    const start = pagesBelow(sites[0]).find((f) => basename(f) === from);
+    if (!start) { check(false, `search: no page ${from}`); continue; }
+    errors = [];
+    await page.goto(pathToFileURL(start).href, { waitUntil: "load" });
+    const took = await page.evaluate((q) => new Promise((resolve) => {
+      const input = document.querySelector(".search input"), list = document.querySelector(".search ol");
+      if (!input) { resolve(-1); return; }
+      const t0 = performance.now();
+      const seen = new MutationObserver(() => {
+        if (list.querySelector("li a")) { seen.disconnect(); resolve(Math.round(performance.now() - t0)); }
+      });
+      seen.observe(list, { childList: true });
+      input.value = q;
+      input.dispatchEvent(new Event("input"));
+      setTimeout(() => resolve(-1), 5000);
+    }), query);
+    const results = await page.$$eval(".search ol li a", (as) => as.map((a) => a.href));
+    const at = results.findIndex((href) => basename(fileURLToPath(href.split("#")[0])) === targetFile &&
+                                           decodeURIComponent(new URL(href).hash.slice(1)) === anchor);
+    check(at >= 0, `search "${query}" from ${from}: ${target} not among ${results.length} results`);
+    console.log(`search "${query}" from ${from}: first results after ${took} ms, ${target} is result ${at + 1}`);
+    if (at < 0) continue;
+    await page.focus(".search input");
+    for (let i = 0; i <= at; ++i) await page.keyboard.press("ArrowDown");
+    await Promise.all([page.waitForNavigation({ waitUntil: "load" }), page.keyboard.press("Enter")]);
+    const landed = await page.evaluate(() => ({ url: location.href, id: decodeURIComponent(location.hash.slice(1)) }));
+    const onAnchor = await page.evaluate((id) => !!document.getElementById(id), landed.id);
+    check(basename(fileURLToPath(landed.url.split("#")[0])) === targetFile && landed.id === anchor && onAnchor,
+          `search "${query}": the keyboard opened ${landed.url}, not ${target}`);
+    check(errors.length === 0, `search "${query}": script errors: ${errors.join(" | ")}`);
+  }
 
   // Screenshots for a person to look at.
   if (shotDir && shotNames.size) {

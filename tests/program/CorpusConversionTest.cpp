@@ -40,7 +40,8 @@ TEST(CorpusConversion, EveryWellFormedFileBecomesAPage) {
   }
   int pages = 0;
   for (const auto& entry : fs::directory_iterator(testsupport::FsPath(dir / "docs"))) {
-    if (entry.path().extension() != ".htm") continue;
+    // index.htm is the run's entry page, no unit's.
+    if (entry.path().extension() != ".htm" || entry.path().filename() == "index.htm") continue;
     ++pages;
     EXPECT_GT(entry.file_size(), 1000u) << entry.path();
   }

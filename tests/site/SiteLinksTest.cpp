@@ -131,7 +131,8 @@ TEST(SiteLinks, PagesTheProgramWritesLinkOnlyToPagesOfTheRun) {
       {"docs/*.xml", "/t", ShippedStylesheet().string(), "/o", dir / "out", "/b"}, options);
   EXPECT_EQ(r.out, testsupport::Console("Файлов: - 8; обработано правильно - 8; ошибок - 0\n"));
   const SiteReport report = CheckSite(dir / "out");
-  EXPECT_EQ(report.pages, 8);
+  // The units' pages and the run's entry page.
+  EXPECT_EQ(report.pages, 9);
   EXPECT_TRUE(report.problems.empty()) << Problems(report);
 }
 
@@ -206,7 +207,7 @@ TEST(SiteLinks, LinksThatDoNotResolveLeadOnlyToThePageOfAFailedSource) {
       {"docs/*.xml", "/t", ShippedStylesheet().string(), "/o", dir / "out", "/b"}, options);
   EXPECT_EQ(r.out, testsupport::Console("Файлов: - 3; обработано правильно - 2; ошибок - 1\n"));
   const SiteReport report = CheckSite(dir / "out");
-  EXPECT_EQ(report.pages, 2);
+  EXPECT_EQ(report.pages, 3);  // with the entry page
   for (const auto& problem : report.problems) {
     EXPECT_NE(problem.find("link to a page the site does not have: Shapes.Canvas.html"), std::string::npos)
         << problem;
