@@ -48,6 +48,12 @@ int WorkerCountFromEnvironment() {
   return static_cast<int>(std::min(count, 4096L));
 }
 
+// The files that the progress line counts: an update run leaves out those
+// that are up to date.
+int FilesToConvert(const engine::TGenerateHTML& generator) {
+  return generator.FileCount() - generator.LastUpdate().upToDate;
+}
+
 // What the state of update runs names as its maker: a state written by
 // another program or library version is not trusted.
 std::string BuildName() {
@@ -87,12 +93,12 @@ int TRunObjects::Run(const TOptions& options) {
   generator.OnFileProcessed = [&](engine::TGenerateHTML& sender, const std::string& source,
                                   const std::string& dest, bool& go) {
     sink.FileProcessed(sender, source, dest, go);
-    progress.FileDone(sender.FileCount());
+    progress.FileDone(FilesToConvert(sender));
   };
   generator.OnError = [&](engine::TGenerateHTML& sender, const std::string& file,
                           const std::string& className, const std::string& message, bool& go) {
     sink.FileError(sender, file, className, message, go);
-    progress.FileDone(sender.FileCount());
+    progress.FileDone(FilesToConvert(sender));
   };
   generator.OnNotice = [&](engine::TGenerateHTML& sender, const std::string& message) {
     sink.Notice(sender, message);
