@@ -15,7 +15,7 @@ case "$what" in
   *) echo "setup.sh: unknown build '$what' (all or program)" >&2; exit 2 ;;
 esac
 
-packages=(g++ cmake make pkg-config gettext libxml2-dev libxslt1-dev libmimalloc-dev "${extra[@]}")
+packages=(g++ cmake ninja-build pkg-config gettext libxml2-dev libxslt1-dev libmimalloc-dev "${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,7 +28,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# Ninja keeps both cores busy: a library's sources compile while the
+# libraries below it are still being built. A folder set up earlier keeps
+# the generator it was made with.
+generator=(-G Ninja)
+[ -f "$build/CMakeCache.txt" ] && generator=()
 # shellcheck disable=SC2086
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON "${options[@]}" \
+cmake "${generator[@]}" -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON "${options[@]}" \
   ${VELTRANE_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)" "${target[@]}"
