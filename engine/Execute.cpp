@@ -66,7 +66,15 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   state_->converting = true;
   try {
     ConvertAll();
-    if (!StopRequested()) WriteRunFiles();
+    // An update run that left every file as it was, with the same page
+    // list, would make the run's files as they are.
+    const UpdateRun* update = state_->updateRun.get();
+    const bool runFilesStand = update && update->NothingChanged() &&
+                               state_->updateOutcome.removed.empty();
+    if (update) {
+      state_->updateRun->AddContributions(state_->guard.Sources(), state_->pages, state_->output);
+    }
+    if (!StopRequested() && !runFilesStand) WriteRunFiles();
   } catch (...) {
     state_->converting = false;
     state_->updateRun.reset();

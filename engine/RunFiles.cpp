@@ -35,10 +35,10 @@ bool CarriesRunMark(const std::string& text) {
 
 void TGenerateHTML::WriteRunFiles() {
   ConverterState& state = *state_;
-  // A run that ended early would list only part of its sources, and so
-  // would an update run that left files as they were: what those gave
-  // before is not recorded yet, so the earlier run's files stay.
-  if (FProcessedCount != FFileCount || state.updateOutcome.upToDate > 0) return;
+  // A run that ended early would list only part of its sources: the
+  // earlier run's files stay. An update run adds what the files it left as
+  // they were gave before, from their records.
+  if (FProcessedCount != FFileCount) return;
   const std::string& extension = state.pages.Extension();
   std::set<std::string> written;
   const auto write = [&](const std::string& name, const std::function<std::string()>& make) {

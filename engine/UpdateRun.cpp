@@ -4,6 +4,8 @@
 
 #include "engine/FileJob.h"
 #include "engine/OutputGuard.h"
+#include "engine/RunOutput.h"
+#include "engine/RunPages.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
 #include "rtl/Format.h"
@@ -171,7 +173,35 @@ void UpdateRun::Protect(OutputGuard& guard) const {
   }
 }
 
-void UpdateRun::Record(const FileJob& job, bool sourceRewritten) {
+void UpdateRun::AddContributions(const std::vector<std::string>& sources, const RunPages& pages,
+                                 RunOutput& output) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (UpToDate(i)) {
+      const UpdateRecord& record = *kept_[kept++];
+      if (!record.contribution.made) continue;
+      const std::string page = pages.PagePath(record.page);
+      if (!RunPages::Listable(page)) continue;
+      output.Add(record.stylesheets > 0 ? old_.inputs[record.inputs.front()].path : std::string(),
+                 page, record.contribution);
+    } else if (auto found = given_.find(sources[i]); found != given_.end()) {
+      const Given& given = found->second;
+      const std::string page = pages.PagePath(given.page);
+      if (RunPages::Listable(page)) output.Add(given.stylesheetPath, page, given.contribution);
+    }
+  }
+  given_.clear();
+}
+
+void UpdateRun::Record(FileJob& job, bool sourceRewritten) {
+  Append(job, sourceRewritten);
+  if (job.contribution.made && !job.outputName.empty()) {
+    given_.insert_or_assign(job.fileName,
+                            Given{job.stylesheetPath, job.outputName, std::move(job.contribution)});
+  }
+}
+
+void UpdateRun::Append(const FileJob& job, bool sourceRewritten) {
   if (!log_) return;
   try {
     std::string bytes;
@@ -191,6 +221,7 @@ void UpdateRun::Record(const FileJob& job, bool sourceRewritten) {
     for (const std::string& read : job.documentsRead) {
       record.inputs.push_back(InputIndex(read, nullptr, bytes));
     }
+    record.contribution = job.contribution;
     bytes += EncodeRecord(record);
     log_->Append(bytes);
   } catch (const rtl::Exception& e) {

@@ -20,6 +20,8 @@ class AppendingFile;
 namespace engine {
 
 class OutputGuard;
+class RunOutput;
+class RunPages;
 struct FileJob;
 
 class UpdateRun {
@@ -60,6 +62,11 @@ class UpdateRun {
   const std::string& NotSaved() const { return notSaved_; }
   bool UpToDate(std::size_t index) const { return index < upToDate_.size() && upToDate_[index]; }
   int UpToDateCount() const;
+  // Every file is up to date by a state of the same page list.
+  bool NothingChanged() const {
+    return reason_.empty() && notSaved_.empty() && !upToDate_.empty() &&
+           upToDate_.size() == kept_.size() && old_.head.pageList == head_.pageList;
+  }
 
   // Makes the guard see what the up-to-date pages read and that they
   // exist, as though they had been converted.
@@ -76,9 +83,15 @@ class UpdateRun {
       const std::function<bool(const std::string&)>& isPageOfRun);
 
   // Appends the record of `job`, committed with its page written (or, with
-  // no pages, loaded). The source's stamp is taken again when the commit
+  // no pages, loaded), and keeps what it gave to the run's files (taken
+  // from the job). The source's stamp is taken again when the commit
   // rewrote it.
-  void Record(const FileJob& job, bool sourceRewritten);
+  void Record(FileJob& job, bool sourceRewritten);
+  // Adds to `output`, in walk order over `sources` (the counted files),
+  // what each file gave to the run's files: an up-to-date one as its
+  // record keeps it, a converted one as Record kept it.
+  void AddContributions(const std::vector<std::string>& sources, const RunPages& pages,
+                        RunOutput& output);
 
  private:
   void Load();
@@ -91,6 +104,8 @@ class UpdateRun {
   // The index of `path` among the new state's inputs; its block is added to
   // `out` the first time.
   std::uint32_t InputIndex(const std::string& path, const Stamp* known, std::string& out);
+  // Appends the record of `job` to the state file.
+  void Append(const FileJob& job, bool sourceRewritten);
 
   std::string stateFile_;
   StateHead head_;
@@ -107,6 +122,13 @@ class UpdateRun {
   // The new state's inputs, by path.
   std::unordered_map<std::string, std::uint32_t> inputIndex_;
   std::unique_ptr<rtl::AppendingFile> log_;
+  // What the files converted by this run gave to the run's files, by source.
+  struct Given {
+    std::string stylesheetPath;
+    std::string page;  // the page's file name
+    RunContribution contribution;
+  };
+  std::unordered_map<std::string, Given> given_;
 };
 
 }  // namespace engine

@@ -4,8 +4,11 @@
 
 namespace engine {
 
-std::uint64_t HashBytes(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+namespace {
+
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
+
+std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
   for (unsigned char c : bytes) {
     hash ^= c;
     hash *= 0x100000001b3ull;
@@ -13,10 +16,16 @@ std::uint64_t HashBytes(std::string_view bytes) {
   return hash;
 }
 
+}  // namespace
+
+std::uint64_t HashBytes(std::string_view bytes) {
+  return HashOn(kHashStart, bytes);
+}
+
 namespace {
 
 constexpr std::string_view kMark("veltrane state\n\x1a", 16);
-constexpr std::uint32_t kLayout = 1;
+constexpr std::uint32_t kLayout = 2;
 
 enum BlockKind : std::uint32_t { kHeadBlock = 1, kInputBlock = 2, kRecordBlock = 3 };
 
@@ -100,16 +109,18 @@ class Reader {
   bool ok_ = true;
 };
 
-// A block: its kind, the payload's length, the checksum of both and the
-// payload.
+// The checksum of a block: over its kind's four bytes and its payload.
+std::uint64_t BlockSum(std::string_view kind, std::string_view payload) {
+  return HashOn(HashOn(kHashStart, kind), payload);
+}
+
+// A block: its kind, the payload's length, the checksum of its kind and
+// payload, and the payload.
 std::string Block(BlockKind kind, const std::string& payload) {
   Writer block;
   block.U32(kind);
   block.U32(static_cast<std::uint32_t>(payload.size()));
-  Writer sum;
-  sum.U32(kind);
-  sum.Bytes() += payload;
-  block.U64(HashBytes(sum.Bytes()));
+  block.U64(BlockSum(std::string_view(block.Bytes()).substr(0, 4), payload));
   block.Bytes() += payload;
   return std::move(block.Bytes());
 }
@@ -117,15 +128,13 @@ std::string Block(BlockKind kind, const std::string& payload) {
 // The next whole block with its checksum right, or false.
 bool NextBlock(Reader& reader, std::uint32_t& kind, std::string_view& payload) {
   if (reader.Left() < 16) return false;
+  const std::string_view kindBytes = reader.Take(0);
   kind = reader.U32();
   const std::uint32_t length = reader.U32();
   const std::uint64_t checksum = reader.U64();
   if (length > reader.Left()) return false;
   payload = reader.Take(length);
-  Writer sum;
-  sum.U32(kind);
-  sum.Bytes() += payload;
-  return HashBytes(sum.Bytes()) == checksum;
+  return BlockSum(std::string_view(kindBytes.data(), 4), payload) == checksum;
 }
 
 bool DecodeInput(std::string_view payload, UpdateState& state) {
@@ -154,6 +163,19 @@ bool DecodeRecord(std::string_view payload, UpdateState& state) {
     index = reader.U32();
     if (index >= state.inputs.size()) return false;
   }
+  RunContribution& contribution = record.contribution;
+  contribution.made = reader.U8() != 0;
+  const std::uint32_t parts = reader.U32();
+  // Each part takes at least its four lengths.
+  if (!reader.ok() || parts > reader.Left() / 16) return false;
+  contribution.parts.parts.resize(parts);
+  for (xmlsvc::ResultPart& part : contribution.parts.parts) {
+    part.name = reader.Text();
+    part.head = reader.Text();
+    part.lead = reader.Text();
+    part.text = reader.Text();
+  }
+  contribution.parts.rest = reader.Text();
   if (!reader.ok() || !reader.AtEnd()) return false;
   state.records.push_back(std::move(record));
   return true;
@@ -213,6 +235,16 @@ std::string EncodeRecord(const UpdateRecord& record) {
   payload.U32(record.stylesheets);
   payload.U32(static_cast<std::uint32_t>(record.inputs.size()));
   for (std::uint32_t index : record.inputs) payload.U32(index);
+  const RunContribution& contribution = record.contribution;
+  payload.U8(contribution.made ? 1 : 0);
+  payload.U32(static_cast<std::uint32_t>(contribution.parts.parts.size()));
+  for (const xmlsvc::ResultPart& part : contribution.parts.parts) {
+    payload.Text(part.name);
+    payload.Text(part.head);
+    payload.Text(part.lead);
+    payload.Text(part.text);
+  }
+  payload.Text(contribution.parts.rest);
   return Block(kRecordBlock, payload.Bytes());
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/RunOutput.h"
 #include "rtl/FileStamp.h"
 
 namespace engine {
@@ -36,6 +37,9 @@ struct UpdateRecord {
   // document() looked for.
   std::uint32_t stylesheets = 0;
   std::vector<std::uint32_t> inputs;
+  // What the page gave to the run's own files: a run that leaves the page
+  // as it is adds it all the same.
+  RunContribution contribution;
 };
 
 // What the pages of a run depend on as a whole.

@@ -26,12 +26,15 @@ using testsupport::TempDir;
 using Names = std::set<std::string>;
 
 // `a` reads the run's page list, `b` a shared file, `c` a file that is not
-// there; all import one module.
+// there; all import one module, and each gives its name to a file of the
+// run's own.
 const char kStylesheet[] =
     "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
     " xmlns:run=\"urn:veltrane:run\"><xsl:import href=\"m.xsl\"/>"
     "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
     "<xsl:value-of select=\"namespace/@name\"/><xsl:call-template name=\"tail\"/>"
+    "<run:part file=\"all.txt\" head=\"veltrane:run-file&#10;\">"
+    "<xsl:value-of select=\"namespace/@name\"/>;</run:part>"
     "<xsl:if test=\"namespace/@name='a'\"><xsl:value-of select=\"run:page-count()\"/></xsl:if>"
     "<xsl:if test=\"namespace/@name='b'\"><xsl:value-of select=\"document('shared.xml')\"/></xsl:if>"
     "<xsl:if test=\"namespace/@name='c'\"><xsl:value-of select=\"document('maybe.xml')\"/></xsl:if>"
@@ -112,7 +115,8 @@ Seen Update(const TempDir& dir, int workers, const Keys& keys = {}, int killAfte
   return run;
 }
 
-// The pages in `out` are those of a fresh full run with the same keys.
+// The pages in `out` are those of a fresh full run with the same keys, and
+// so is the run's own file.
 void ExpectPagesAsFullRun(const TempDir& dir, const Keys& keys) {
   const std::string fresh = "fresh" + keys.out;
   dir.MakeDir(fresh);

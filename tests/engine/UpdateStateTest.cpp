@@ -14,7 +14,15 @@ using engine::UpdateState;
 bool SameRecord(const UpdateRecord& a, const UpdateRecord& b) {
   return a.source == b.source && a.sourceStamp == b.sourceStamp && a.page == b.page &&
          a.pageStamp == b.pageStamp && a.usesPageList == b.usesPageList &&
-         a.stylesheets == b.stylesheets && a.inputs == b.inputs;
+         a.stylesheets == b.stylesheets && a.inputs == b.inputs &&
+         a.contribution.made == b.contribution.made &&
+         a.contribution.parts.rest == b.contribution.parts.rest &&
+         a.contribution.parts.parts.size() == b.contribution.parts.parts.size() &&
+         (a.contribution.parts.parts.empty() ||
+          (a.contribution.parts.parts[0].name == b.contribution.parts.parts[0].name &&
+           a.contribution.parts.parts[0].head == b.contribution.parts.parts[0].head &&
+           a.contribution.parts.parts[0].lead == b.contribution.parts.parts[0].lead &&
+           a.contribution.parts.parts[0].text == b.contribution.parts.parts[0].text));
 }
 
 struct Written {
@@ -28,8 +36,8 @@ Written Sample() {
   w.state.inputs = {{"s.xsl", rtl::FileStamp{1, 2, 3, 4, 5}}, {"missing.xml", std::nullopt}};
   w.state.records = {
       {"a.xml", rtl::FileStamp{10, -20, 30, 40, 50}, "a.html", rtl::FileStamp{6, 7, 8, 9, 10},
-       true, 1, {0, 1}},
-      {"b.xml", rtl::FileStamp{11, 21, 31, 41, 51}, "", std::nullopt, false, 0, {}},
+       true, 1, {0, 1}, {true, {{{"all.txt", "head", "lead", "a;"}}, "<n>a</n>"}}},
+      {"b.xml", rtl::FileStamp{11, 21, 31, 41, 51}, "", std::nullopt, false, 0, {}, {}},
   };
   w.bytes = engine::EncodeHead(w.state.head);
   for (const auto& input : w.state.inputs) w.bytes += engine::EncodeInput(input);
@@ -82,7 +90,7 @@ TEST(UpdateState, ACutOrADamagedByteNeverGivesAWrongRecord) {
 
 TEST(UpdateState, AnotherLayoutOrNoStateAtAllIsToldApart) {
   std::string future = Sample().bytes;
-  future[16] = 2;  // the layout version, after the 16-byte mark
+  future[16] = 9;  // the layout version, after the 16-byte mark
   UpdateState state;
   EXPECT_EQ(DecodeState(future, state), StateLoad::OtherFormat);
   EXPECT_EQ(DecodeState("", state), StateLoad::Damaged);
