@@ -2,13 +2,16 @@
 // then converted.
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <set>
 #include <thread>
 #include <unordered_set>
 
 #include "engine/ConverterState.h"
 #include "engine/OutputNaming.h"
+#include "engine/ParallelCheck.h"
 #include "engine/ParallelRun.h"
+#include "engine/RunPages.h"
 #include "engine/StylesheetLink.h"
 #include "engine/uMain.h"
 #include "fswalk/WalkFiles.h"
@@ -18,6 +21,7 @@
 #include "rtl/Interrupt.h"
 #include "rtl/Messages.h"
 #include "rtl/Paths.h"
+#include "rtl/SafeFiles.h"
 #include "rtl/ScratchName.h"
 #include "rtl/Text.h"
 #include "xmlsvc/XmlServices.h"
@@ -57,8 +61,8 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   SetOutputDir(OutputFolder);
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
-  state_->pages.Build(state_->guard.Sources(), source.folder, FExtension, FOutputDir);
   state_->settings = SettingsFromFields(&state_->pages);
+  state_->pages.Build(ListedSources(), source.folder, FExtension, FOutputDir);
   state_->settings.stampsSources = state_->update;
   StartUpdate(source.folder, source.mask);
   ProtectRunStylesheets();
@@ -126,6 +130,71 @@ void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& ma
   FProcessedCount += outcome.upToDate;
   FSuccessCount += outcome.upToDate;
   state.updateRun = std::move(run);
+}
+
+std::vector<std::string> TGenerateHTML::ListedSources() {
+  const RunSettings& settings = state_->settings;
+  const std::vector<std::string>& sources = state_->guard.Sources();
+  // An update run reads only the sources that changed: reading all of them
+  // ahead would cost it more than its conversions.
+  if (!settings.MakesPages() || state_->update || StopRequested()) return sources;
+  // The run's stylesheet as the first source sees it: when it takes no
+  // page list, no source is read ahead.
+  const std::string& first = sources.front();
+  const std::string href = settings.schema.empty()
+                               ? StylesheetHrefOf(xmlsvc::ReadPrologInstructions(first))
+                               : settings.schema;
+  if (href.empty()) return sources;
+  std::string stylesheet;
+  std::vector<std::string> modules;
+  try {
+    stylesheet = ResolveSchemaPath(first, href);
+    xmlsvc::XslProcessor& processor = state_->stylesheets.Get(stylesheet);
+    if (!processor.TakesParameter(kPagesParameter) && !processor.TakesParameter(kPageParameter) &&
+        !processor.DeclaresNamespace(kRunNamespace)) {
+      return sources;
+    }
+    modules = processor.Modules();
+  } catch (const rtl::Exception&) {
+    return sources;  // each file fails with the reason
+  } catch (const std::bad_alloc&) {
+    return sources;
+  }
+  // A source that does not load gets no page, and neither does one whose
+  // page would replace a file that the run reads: the list leaves them out,
+  // so that no page links to them. Checked as streams, spread over the
+  // workers.
+  const int workers = state_->workerCount > 0
+                          ? state_->workerCount
+                          : static_cast<int>(std::thread::hardware_concurrency());
+  std::vector<std::optional<rtl::FileId>> pageIds(sources.size());
+  std::vector<char> kept = CheckInParallel(sources.size(), workers, [&](std::size_t i) {
+    if (StopRequested()) return true;
+    pageIds[i] = rtl::GetFileId(MakeOutputFileName(sources[i], settings.extension, settings.outputDir));
+    return xmlsvc::IsWellFormedFile(sources[i]);
+  });
+  std::unordered_set<rtl::FileId, rtl::FileIdHash> read;
+  bool readMade = false;
+  std::vector<std::string> listed;
+  listed.reserve(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (kept[i] && pageIds[i]) {
+      // Only pages that exist already can be a file the run reads.
+      if (!readMade) {
+        for (const std::string& path : sources) {
+          if (auto id = rtl::GetFileId(path)) read.insert(*id);
+        }
+        for (const std::string& path : modules) {
+          if (auto id = rtl::GetFileId(path)) read.insert(*id);
+        }
+        if (auto id = rtl::GetFileId(stylesheet)) read.insert(*id);
+        readMade = true;
+      }
+      if (read.contains(*pageIds[i])) kept[i] = 0;
+    }
+    if (kept[i]) listed.push_back(sources[i]);
+  }
+  return listed;
 }
 
 void TGenerateHTML::ProtectRunStylesheets() {

@@ -178,6 +178,10 @@ class TGenerateHTML {
   // sources and counts the files that are up to date; `folder` and `mask`
   // are the walk's.
   void StartUpdate(const std::string& folder, const std::string& mask);
+  // The sources whose pages the run lists for its stylesheets: when the
+  // run's stylesheet takes the list, those that load and whose page would
+  // not replace a file the run reads; otherwise all of them.
+  std::vector<std::string> ListedSources();
   // Compiles the stylesheets of the run (the /t one, or those that the
   // sources' prologs link) before the first page, so that no page replaces
   // one of them or of their modules.

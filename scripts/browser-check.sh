@@ -80,11 +80,8 @@ else
   tidy_failed=0
 fi
 
-# Sources that do not parse: the program lists their pages, but writes none.
-unwritten=()
-while IFS= read -r f; do
-  xmllint --noout "$f" 2>/dev/null || unwritten+=(--unwritten "$(basename "${f%.xml}").html")
-done < <(find "$src" -name '*.xml')
+# Sources that do not parse get no page, and the run leaves them out of its
+# list before converting anything: no link may lead to them.
 
 shots=()
 for name in index Greenhouse Climate.SensorBus Climate.Storage.ReadingLog Shapes.Core LifeGL UChild SynPdf; do
@@ -99,7 +96,7 @@ fi
 status=0
 # Links and script errors on every site; the phone width and the filter on
 # the first (the pages are the same, only their places and lists differ).
-(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${unwritten[@]}" "${searches[@]}" \
+(cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${searches[@]}" \
    "$work/sites/program-o" --links-only "$work/sites/program-beside" \
    --links-only "$work/sites/program-limited") || status=$?
 [ "$tidy_failed" -eq 0 ] || status=1

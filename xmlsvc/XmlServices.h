@@ -198,6 +198,11 @@ struct PrologInstruction {
 // read as XML up to its root, gives what was found before that.
 std::vector<PrologInstruction> ReadPrologInstructions(const std::string& path);
 
+// True when the file at `path` is a regular file that loads as a
+// well-formed document (namespaces included, no external entity), read as a
+// stream without building a tree. Safe from any thread.
+bool IsWellFormedFile(const std::string& path);
+
 // A compiled stylesheet.
 class XslTemplate {
  public:
@@ -291,6 +296,9 @@ class XslProcessor {
   // Whether the stylesheet, or one it imports, declares the top-level
   // parameter `name` ("local" or "{namespace-uri}local").
   bool TakesParameter(const std::string& name) const;
+  // Whether the stylesheet, or a module it imports or includes, declares
+  // the namespace `uri` anywhere.
+  bool DeclaresNamespace(const std::string& uri) const;
   // The files that the stylesheet's xsl:import and xsl:include looked for.
   const std::vector<std::string>& Modules() const;
 

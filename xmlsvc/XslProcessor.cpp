@@ -299,6 +299,36 @@ bool XslProcessor::TakesParameter(const std::string& name) const {
   return impl_->compiled && impl_->compiled->params.count(name) > 0;
 }
 
+namespace {
+
+bool DocumentDeclares(xmlDocPtr doc, const std::string& uri) {
+  if (!doc) return false;
+  xmlNodePtr node = xmlDocGetRootElement(doc);
+  while (node) {
+    if (node->type == XML_ELEMENT_NODE) {
+      for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next) {
+        if (ns->href && uri == reinterpret_cast<const char*>(ns->href)) return true;
+      }
+    }
+    node = node->type == XML_ELEMENT_NODE && node->children ? node->children : NextPast(node);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool XslProcessor::DeclaresNamespace(const std::string& uri) const {
+  if (!impl_->compiled) return false;
+  for (xsltStylesheetPtr module = impl_->compiled->style.get(); module;
+       module = xsltNextImport(module)) {
+    if (DocumentDeclares(module->doc, uri)) return true;
+    for (xsltDocumentPtr included = module->docList; included; included = included->next) {
+      if (DocumentDeclares(included->doc, uri)) return true;
+    }
+  }
+  return false;
+}
+
 const std::vector<std::string>& XslProcessor::Modules() const {
   return impl_->compiled->modules;
 }

@@ -196,3 +196,30 @@ TEST(ConversionPages, PagesNearTakesEveryWholeCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stylesheet that takes the page list sees only the pages the run can
+// write: not the page of a source that does not load, nor one that would
+// replace a file the run reads. One that takes no list costs no such check.
+TEST(ConversionPages, TheListLeavesOutPagesTheRunWillNotWrite) {
+  testsupport::TempDir dir;
+  dir.Write("src/a.xml", "<namespace name=\"a\"/>");
+  dir.Write("src/broken.xml", "<namespace name=\"broken\">");
+  dir.Write("src/ns.xml", "<namespace xmlns:p=\"urn:x\" name=\"ns\"><p:q/><r:q/></namespace>");
+  // Its page, with /e xsl, is the run's stylesheet.
+  dir.Write("src/p.xml", "<namespace name=\"p\"/>");
+  dir.Write("src/p.xsl", kPagesStylesheet);
+  testsupport::RunOptions options;
+  options.workDir = dir.path();
+  for (const char* jobs : {"VELTRANE_JOBS=1", "VELTRANE_JOBS=3"}) {
+    SCOPED_TRACE(jobs);
+    options.env = {jobs};
+    auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir.path() + "/src/p.xsl", "/e", "xsl", "/b"},
+                                      options);
+    EXPECT_NE(r.out.find(testsupport::Console("ошибок - 3")), std::string::npos) << r.out;
+    EXPECT_EQ(ReadFile(dir / "src/a.xsl"), "[a.xsl]a.xsl");
+  }
+}
+
+}  // namespace

@@ -192,10 +192,10 @@ TEST(SiteLinks, AHugeRunsNavigationListsThePagesAroundEachPage) {
   }
 }
 
-// The run lists its pages before it converts anything, so a source that then
-// fails to parse is listed although its page is never written. Links that do
-// not resolve may lead there, and nowhere else.
-TEST(SiteLinks, LinksThatDoNotResolveLeadOnlyToThePageOfAFailedSource) {
+// A source that does not load gets no page, and no page, search index file
+// or entry page links to it: the run leaves it out of its list before it
+// converts anything.
+TEST(SiteLinks, ASourceThatDoesNotLoadIsLinkedFromNowhere) {
   testsupport::TempDir dir;
   fs::create_directories(dir / "docs");
   fs::create_directories(dir / "out");
@@ -208,9 +208,16 @@ TEST(SiteLinks, LinksThatDoNotResolveLeadOnlyToThePageOfAFailedSource) {
   EXPECT_EQ(r.out, testsupport::Console("Файлов: - 3; обработано правильно - 2; ошибок - 1\n"));
   const SiteReport report = CheckSite(dir / "out");
   EXPECT_EQ(report.pages, 3);  // with the entry page
+  // A cref into the missing unit may still fall back to a unit whose name
+  // leads its own ("Shapes"), at an anchor that page lacks; none leads to
+  // the missing page.
   for (const auto& problem : report.problems) {
-    EXPECT_NE(problem.find("link to a page the site does not have: Shapes.Canvas.html"), std::string::npos)
-        << problem;
+    EXPECT_EQ(problem.find("Shapes.Canvas.html"), std::string::npos) << problem;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "out")) {
+    if (!entry.is_regular_file()) continue;
+    EXPECT_EQ(testsupport::ReadFile(entry.path().string()).find("Shapes.Canvas.html"), std::string::npos)
+        << entry.path();
   }
 }
 
