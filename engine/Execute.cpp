@@ -75,10 +75,12 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
     const UpdateRun* update = state_->updateRun.get();
     const bool runFilesStand = update && update->NothingChanged() &&
                                state_->updateOutcome.removed.empty();
-    if (update) {
-      state_->updateRun->AddContributions(state_->guard.Sources(), state_->pages, state_->output);
+    if (!StopRequested() && !runFilesStand) {
+      if (update) {
+        state_->updateRun->AddContributions(state_->guard.Sources(), state_->pages, state_->output);
+      }
+      WriteRunFiles();
     }
-    if (!StopRequested() && !runFilesStand) WriteRunFiles();
   } catch (...) {
     state_->converting = false;
     state_->updateRun.reset();

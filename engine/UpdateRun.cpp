@@ -21,7 +21,7 @@ UpdateRun::UpdateRun(std::string stateFile, StateHead head)
 UpdateRun::~UpdateRun() = default;
 
 void UpdateRun::Load() {
-  std::string bytes;
+  std::string& bytes = bytes_;
   switch (rtl::ReadPrivateFile(stateFile_, bytes)) {
     case rtl::PrivateRead::Missing:
       reason_ = rtl::Format(msg::SStateMissing, {stateFile_});
@@ -91,26 +91,39 @@ int UpdateRun::UpToDateCount() const {
 
 std::uint32_t UpdateRun::InputIndex(const std::string& path, const Stamp* known,
                                     std::string& out) {
-  const auto [at, added] =
-      inputIndex_.try_emplace(path, static_cast<std::uint32_t>(inputIndex_.size()));
-  if (added) out += EncodeInput({path, known ? *known : rtl::StampOf(path)});
+  const auto [at, added] = inputIndex_.try_emplace(path, nextInput_);
+  if (added) {
+    ++nextInput_;
+    out += EncodeInput({path, known ? *known : rtl::StampOf(path), {}});
+  }
   return at->second;
 }
 
 void UpdateRun::Begin(std::uint64_t pageList) {
+  const bool trusted = reason_.empty();
+  // A state that holds exactly the records that stay, under the same head,
+  // is kept as it is: a run in which nothing changed writes nothing.
+  const bool keepFile = trusted && old_.head.pageList == pageList && !upToDate_.empty() &&
+                        kept_.size() == upToDate_.size() && kept_.size() == old_.records.size();
   head_.pageList = pageList;
-  std::string bytes = EncodeHead(head_);
-  for (const UpdateRecord* record : kept_) {
-    // Kept as recorded; its inputs, unchanged, are numbered anew.
-    UpdateRecord copy = *record;
-    for (std::uint32_t& index : copy.inputs) {
-      const StampedInput& input = old_.inputs[index];
-      index = InputIndex(input.path, &input.stamp, bytes);
+  std::string bytes;
+  if (trusted) {
+    // The old inputs keep their indices, so that the records that stay are
+    // copied as they are; only those found unchanged serve new records.
+    for (std::uint32_t i = 0; i < inputState_.size(); ++i) {
+      if (inputState_[i] == 1) inputIndex_.try_emplace(old_.inputs[i].path, i);
     }
-    bytes += EncodeRecord(copy);
+    nextInput_ = static_cast<std::uint32_t>(old_.inputs.size());
+    if (!keepFile) {
+      bytes = EncodeHead(head_);
+      for (const StampedInput& input : old_.inputs) bytes += input.block;
+      for (const UpdateRecord* record : kept_) bytes += record->block;
+    }
+  } else {
+    bytes = EncodeHead(head_);
   }
   try {
-    {
+    if (!bytes.empty()) {
       // Closed before it is opened again to be appended to.
       rtl::OutputFile file(stateFile_);
       file.Stream().Write(bytes.data(), bytes.size());
@@ -179,11 +192,14 @@ void UpdateRun::AddContributions(const std::vector<std::string>& sources, const 
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (UpToDate(i)) {
       const UpdateRecord& record = *kept_[kept++];
-      if (!record.contribution.made) continue;
+      RunContribution contribution;
+      if (!DecodeContribution(record.contributionBytes, contribution) || !contribution.made) {
+        continue;
+      }
       const std::string page = pages.PagePath(record.page);
       if (!RunPages::Listable(page)) continue;
       output.Add(record.stylesheets > 0 ? old_.inputs[record.inputs.front()].path : std::string(),
-                 page, record.contribution);
+                 page, contribution);
     } else if (auto found = given_.find(sources[i]); found != given_.end()) {
       const Given& given = found->second;
       const std::string page = pages.PagePath(given.page);

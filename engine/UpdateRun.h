@@ -111,6 +111,7 @@ class UpdateRun {
   StateHead head_;
   std::string reason_;
   std::string notSaved_;
+  std::string bytes_;  // the state file read, which old_ keeps views of
   UpdateState old_;
   std::unordered_map<std::string_view, std::size_t> recordOf_;  // by source, of old_
   std::vector<bool> found_;  // of each old record: its source was counted
@@ -119,8 +120,10 @@ class UpdateRun {
   std::vector<bool> upToDate_;
   // The records of the up-to-date files, in walk order.
   std::vector<const UpdateRecord*> kept_;
-  // The new state's inputs, by path.
+  // The new state's inputs known unchanged, by path, and the index the next
+  // new one gets: the old state's inputs keep theirs.
   std::unordered_map<std::string, std::uint32_t> inputIndex_;
+  std::uint32_t nextInput_ = 0;
   std::unique_ptr<rtl::AppendingFile> log_;
   // What the files converted by this run gave to the run's files, by source.
   struct Given {

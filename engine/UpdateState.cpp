@@ -163,7 +163,18 @@ bool DecodeRecord(std::string_view payload, UpdateState& state) {
     index = reader.U32();
     if (index >= state.inputs.size()) return false;
   }
-  RunContribution& contribution = record.contribution;
+  // The contribution, the bulk of a record, is decoded when it is wanted.
+  record.contributionBytes = reader.Take(reader.Left());
+  if (!reader.ok() || record.contributionBytes.empty()) return false;
+  state.records.push_back(std::move(record));
+  return true;
+}
+
+}  // namespace
+
+bool DecodeContribution(std::string_view bytes, RunContribution& contribution) {
+  Reader reader(bytes);
+  contribution = RunContribution();
   contribution.made = reader.U8() != 0;
   const std::uint32_t parts = reader.U32();
   // Each part takes at least its four lengths.
@@ -176,12 +187,12 @@ bool DecodeRecord(std::string_view payload, UpdateState& state) {
     part.text = reader.Text();
   }
   contribution.parts.rest = reader.Text();
-  if (!reader.ok() || !reader.AtEnd()) return false;
-  state.records.push_back(std::move(record));
+  if (!reader.ok() || !reader.AtEnd()) {
+    contribution = RunContribution();
+    return false;
+  }
   return true;
 }
-
-}  // namespace
 
 StateLoad DecodeState(std::string_view bytes, UpdateState& state) {
   state = UpdateState();
@@ -198,11 +209,18 @@ StateLoad DecodeState(std::string_view bytes, UpdateState& state) {
   state.head.keys = head.Text();
   state.head.pageList = head.U64();
   if (!head.ok() || !head.AtEnd()) return StateLoad::Damaged;
-  while (NextBlock(reader, kind, payload)) {
+  for (const char* start = payload.data() + payload.size(); NextBlock(reader, kind, payload);
+       start = payload.data() + payload.size()) {
     const bool decoded = kind == kInputBlock    ? DecodeInput(payload, state)
                          : kind == kRecordBlock ? DecodeRecord(payload, state)
                                                 : false;
     if (!decoded) break;
+    const std::string_view block(start, static_cast<std::size_t>(payload.data() + payload.size() - start));
+    if (kind == kInputBlock) {
+      state.inputs.back().block = block;
+    } else {
+      state.records.back().block = block;
+    }
   }
   return StateLoad::Loaded;
 }

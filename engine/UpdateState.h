@@ -23,6 +23,7 @@ using Stamp = std::optional<rtl::FileStamp>;
 struct StampedInput {
   std::string path;
   Stamp stamp;
+  std::string_view block;  // read back: the whole block, a view of the bytes decoded
 };
 
 struct UpdateRecord {
@@ -38,8 +39,12 @@ struct UpdateRecord {
   std::uint32_t stylesheets = 0;
   std::vector<std::uint32_t> inputs;
   // What the page gave to the run's own files: a run that leaves the page
-  // as it is adds it all the same.
+  // as it is adds it all the same. Read back, it stays encoded in
+  // `contributionBytes` (see DecodeContribution) until it is wanted.
   RunContribution contribution;
+  std::string_view contributionBytes;
+  // Read back: the whole block, a view of the bytes decoded.
+  std::string_view block;
 };
 
 // What the pages of a run depend on as a whole.
@@ -66,9 +71,13 @@ enum class StateLoad {
 // FNV-1a, 64 bits: a checksum that notices damage, not malice.
 std::uint64_t HashBytes(std::string_view bytes);
 
-// Reads the bytes of a state file. The blocks after the first damaged one
-// (the end of a run that was killed while writing) are left out.
+// Reads the bytes of a state file, which must outlive `state`: records and
+// inputs keep views of them. The blocks after the first damaged one (the
+// end of a run that was killed while writing) are left out.
 StateLoad DecodeState(std::string_view bytes, UpdateState& state);
+
+// Decodes a record's contributionBytes; false when they do not read as one.
+bool DecodeContribution(std::string_view bytes, RunContribution& contribution);
 
 // The start of a state file: its mark, layout version and head.
 std::string EncodeHead(const StateHead& head);

@@ -265,9 +265,10 @@ void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree&
     RemovePages(tree.root);
     fs::remove(state);
     RunOnce(timings[0], update);
-    // The state file is the one file beside the pages that is no page.
-    const std::size_t pages = CountPages(tree.root) - (fs::exists(state) ? 1 : 0);
-    if (timings[0].Ok() && pages != tree.corpus.files.size()) {
+    // Beside the pages: the state file, and the run's own files that the
+    // stylesheet makes.
+    const std::size_t pages = CountPages(tree.root);
+    if (timings[0].Ok() && pages < tree.corpus.files.size()) {
       timings[0].failure = "made " + std::to_string(pages) + " pages";
     }
     RunOnce(timings[1], update);

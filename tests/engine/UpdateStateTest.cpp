@@ -11,18 +11,21 @@ using engine::StateLoad;
 using engine::UpdateRecord;
 using engine::UpdateState;
 
+// `a` as read back, its contribution still encoded; `b` as written.
 bool SameRecord(const UpdateRecord& a, const UpdateRecord& b) {
+  engine::RunContribution contribution;
+  if (!engine::DecodeContribution(a.contributionBytes, contribution)) return false;
+  const engine::RunContribution& c = contribution;
   return a.source == b.source && a.sourceStamp == b.sourceStamp && a.page == b.page &&
          a.pageStamp == b.pageStamp && a.usesPageList == b.usesPageList &&
          a.stylesheets == b.stylesheets && a.inputs == b.inputs &&
-         a.contribution.made == b.contribution.made &&
-         a.contribution.parts.rest == b.contribution.parts.rest &&
-         a.contribution.parts.parts.size() == b.contribution.parts.parts.size() &&
-         (a.contribution.parts.parts.empty() ||
-          (a.contribution.parts.parts[0].name == b.contribution.parts.parts[0].name &&
-           a.contribution.parts.parts[0].head == b.contribution.parts.parts[0].head &&
-           a.contribution.parts.parts[0].lead == b.contribution.parts.parts[0].lead &&
-           a.contribution.parts.parts[0].text == b.contribution.parts.parts[0].text));
+         c.made == b.contribution.made && c.parts.rest == b.contribution.parts.rest &&
+         c.parts.parts.size() == b.contribution.parts.parts.size() &&
+         (c.parts.parts.empty() ||
+          (c.parts.parts[0].name == b.contribution.parts.parts[0].name &&
+           c.parts.parts[0].head == b.contribution.parts.parts[0].head &&
+           c.parts.parts[0].lead == b.contribution.parts.parts[0].lead &&
+           c.parts.parts[0].text == b.contribution.parts.parts[0].text));
 }
 
 struct Written {
@@ -33,11 +36,11 @@ struct Written {
 Written Sample() {
   Written w;
   w.state.head = {"build", "keys", 42};
-  w.state.inputs = {{"s.xsl", rtl::FileStamp{1, 2, 3, 4, 5}}, {"missing.xml", std::nullopt}};
+  w.state.inputs = {{"s.xsl", rtl::FileStamp{1, 2, 3, 4, 5}, {}}, {"missing.xml", std::nullopt, {}}};
   w.state.records = {
       {"a.xml", rtl::FileStamp{10, -20, 30, 40, 50}, "a.html", rtl::FileStamp{6, 7, 8, 9, 10},
-       true, 1, {0, 1}, {true, {{{"all.txt", "head", "lead", "a;"}}, "<n>a</n>"}}},
-      {"b.xml", rtl::FileStamp{11, 21, 31, 41, 51}, "", std::nullopt, false, 0, {}, {}},
+       true, 1, {0, 1}, {true, {{{"all.txt", "head", "lead", "a;"}}, "<n>a</n>"}}, {}, {}},
+      {"b.xml", rtl::FileStamp{11, 21, 31, 41, 51}, "", std::nullopt, false, 0, {}, {}, {}, {}},
   };
   w.bytes = engine::EncodeHead(w.state.head);
   for (const auto& input : w.state.inputs) w.bytes += engine::EncodeInput(input);
