@@ -28,7 +28,7 @@ Running& State() {
 std::atomic<TransformStartHook> startHook{nullptr};
 
 // What xsl:message terminate="yes" does to the transformation.
-void Stop(xsltTransformContextPtr context) {
+void MarkStopped(xsltTransformContextPtr context) {
   context->state = XSLT_STATE_STOPPED;
 }
 
@@ -38,7 +38,7 @@ void StopTransformations() {
   Running& running = State();
   rtl::MutexLock lock(running.mutex);
   running.stopping = true;
-  for (xsltTransformContextPtr context : running.contexts) Stop(context);
+  for (xsltTransformContextPtr context : running.contexts) MarkStopped(context);
 }
 
 void ResumeTransformations() {
@@ -59,7 +59,7 @@ StoppableTransformation::StoppableTransformation(xsltTransformContextPtr context
     Running& running = State();
     rtl::MutexLock lock(running.mutex);
     running.contexts.insert(context_);
-    if (running.stopping) Stop(context_);
+    if (running.stopping) MarkStopped(context_);
   }
   if (TransformStartHook hook = startHook.load()) hook();
 }
