@@ -8,11 +8,18 @@ namespace {
 
 constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
 
+// FNV-1a over eight bytes at a time: each step is a bijection of the hash,
+// so any one changed word changes the result, and a state of many
+// megabytes is summed at the speed it is read.
 std::uint64_t HashOn(std::uint64_t hash, std::string_view bytes) {
-  for (unsigned char c : bytes) {
-    hash ^= c;
-    hash *= 0x100000001b3ull;
+  constexpr std::uint64_t kPrime = 0x100000001b3ull;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    hash = (hash ^ word) * kPrime;
   }
+  for (; i < bytes.size(); ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * kPrime;
   return hash;
 }
 
@@ -25,7 +32,7 @@ std::uint64_t HashBytes(std::string_view bytes) {
 namespace {
 
 constexpr std::string_view kMark("veltrane state\n\x1a", 16);
-constexpr std::uint32_t kLayout = 2;
+constexpr std::uint32_t kLayout = 3;
 
 enum BlockKind : std::uint32_t { kHeadBlock = 1, kInputBlock = 2, kRecordBlock = 3 };
 

@@ -68,7 +68,7 @@ enum class StateLoad {
   OtherFormat,
 };
 
-// FNV-1a, 64 bits: a checksum that notices damage, not malice.
+// A 64-bit checksum in the manner of FNV-1a: it notices damage, not malice.
 std::uint64_t HashBytes(std::string_view bytes);
 
 // Reads the bytes of a state file, which must outlive `state`: records and
