@@ -31,6 +31,15 @@ xmlEntityPtr StopAtExternalEntity(void* context, const xmlChar* name) {
 
 void IgnoreCheckError(void*, detail::ReportedError) {}
 
+// Whether the parser has stopped: at a fatal error or at xmlStopParser.
+bool Stopped(xmlParserCtxtPtr parser) {
+#if LIBXML_VERSION >= 21400
+  return xmlCtxtIsStopped(parser) != 0;
+#else
+  return parser->disableSAX != 0;
+#endif
+}
+
 }  // namespace
 
 bool IsWellFormedFile(const std::string& path) {
@@ -76,7 +85,7 @@ bool IsWellFormedFile(const std::string& path) {
         if (buffer[i] == '\0') failed = true;
       }
       if (failed || xmlParseChunk(parser.get(), buffer, count, count == 0) != 0 || count == 0) break;
-      if (!parser->wellFormed || parser->disableSAX) break;
+      if (!parser->wellFormed || Stopped(parser.get())) break;
     }
     const bool wellFormed = !failed && parser->wellFormed && parser->nsWellFormed;
     if (parser->myDoc) {
