@@ -14,6 +14,7 @@
 #include "engine/RunPages.h"
 #include "engine/StylesheetLink.h"
 #include "engine/uMain.h"
+#include "fswalk/Mask.h"
 #include "fswalk/WalkFiles.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
@@ -29,6 +30,27 @@
 namespace engine {
 
 namespace {
+
+// True when a walk from `folder` with `mask` could report `name`: it lies
+// below the folder, with no step up on the way, and its name matches.
+bool CouldBeWalked(const std::string& name, const std::string& folder, const fswalk::Mask& mask) {
+  std::string_view rest = name;
+  if (!folder.empty()) {
+    const std::string prefix = rtl::IncludeTrailingDelimiter(folder);
+    if (!rest.starts_with(prefix)) return false;
+    rest.remove_prefix(prefix.size());
+  } else if (!rest.empty() && (rtl::IsPathDelimiter(rest.front()) ||
+                               rest.find(':') != std::string_view::npos)) {
+    return false;
+  }
+  std::size_t step = 0;
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && !rtl::IsPathDelimiter(rest[i])) continue;
+    if (rest.substr(step, i - step) == "..") return false;
+    step = i + 1;
+  }
+  return mask.Matches(rtl::NamePart(name));
+}
 
 bool StopRequested() {
   return rtl::InterruptSignal() != 0;
@@ -119,12 +141,17 @@ void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& ma
   outcome.upToDate = run->UpToDateCount();
   std::unordered_set<std::string> pages;
   bool pagesMade = false;
-  outcome.removed = run->RemoveVanished([&](const std::string& page) {
+  // The state file is data in the output folder, which others may write: a
+  // page goes only when its record names a source that this walk could
+  // report, and the page that this run makes from that source.
+  const fswalk::Mask sourceMask(mask.empty() ? std::string("*.*") : mask);
+  outcome.removed = run->RemoveVanished([&](const std::string& source, const std::string& page) {
     if (!pagesMade) {
-      for (const std::string& source : state.guard.Sources()) pages.insert(pageOf(source));
+      for (const std::string& name : state.guard.Sources()) pages.insert(pageOf(name));
       pagesMade = true;
     }
-    return pages.contains(page);
+    return !pages.contains(page) && page == pageOf(source) &&
+           CouldBeWalked(source, folder, sourceMask);
   });
   outcome.notSaved = run->NotSaved();
   run->Protect(state.guard);

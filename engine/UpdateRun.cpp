@@ -141,7 +141,7 @@ void UpdateRun::Begin(std::uint64_t pageList) {
 }
 
 std::vector<std::string> UpdateRun::RemoveVanished(
-    const std::function<bool(const std::string&)>& isPageOfRun) {
+    const std::function<bool(const std::string&, const std::string&)>& mayRemove) {
   std::vector<std::string> removed;
   // Only on the state of a run with the same keys, folder and mask: a run
   // over fewer files removes nothing.
@@ -149,7 +149,9 @@ std::vector<std::string> UpdateRun::RemoveVanished(
   for (std::size_t i = 0; i < old_.records.size(); ++i) {
     const UpdateRecord& record = old_.records[i];
     if (found_[i] || recordOf_.at(record.source) != i || record.page.empty()) continue;
-    if (!isPageOfRun(record.page) && RemovePage(record)) removed.push_back(record.page);
+    if (mayRemove(record.source, record.page) && RemovePage(record)) {
+      removed.push_back(record.page);
+    }
   }
   return removed;
 }

@@ -76,11 +76,12 @@ class UpdateRun {
   bool StylesheetKnown(std::size_t index) const { return UpToDate(index); }
 
   // Removes the pages that the earlier run made from sources that this run
-  // did not find, when each is still as that run left it and is no page of
-  // this run (`isPageOfRun`). Returns the pages removed, in the order the
-  // earlier run made them.
+  // did not find, when each is still as that run left it and this run may
+  // remove it (`mayRemove(source, page)`, with the source and page that the
+  // record names). Returns the pages removed, in the order the earlier run
+  // made them.
   std::vector<std::string> RemoveVanished(
-      const std::function<bool(const std::string&)>& isPageOfRun);
+      const std::function<bool(const std::string&, const std::string&)>& mayRemove);
 
   // Appends the record of `job`, committed with its page written (or, with
   // no pages, loaded), and keeps what it gave to the run's files (taken

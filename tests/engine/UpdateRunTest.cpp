@@ -11,7 +11,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/UpdateState.h"
 #include "engine/uMain.h"
+#include "rtl/FileStamp.h"
 #include "rtl/Paths.h"
 #include "rtl/ScratchName.h"
 #include "support/TempDir.h"
@@ -251,6 +253,43 @@ TEST(UpdateRun, NoPageReplacesAFileThatOnlyAnUpToDatePageRead) {
     EXPECT_NE(second.failures[0].find("b.xml"), std::string::npos) << second.failures[0];
     EXPECT_EQ(ReadFile(dir / "out/shared.xml"), "<x>mine</x>");
   }
+}
+
+// The state file lies in the output folder, where others may write: a record
+// appended there removes nothing but a page that this run would make from
+// a source that this walk could report.
+TEST(UpdateRun, AForgedRecordRemovesNoOtherFile) {
+  TempDir dir;
+  MakeTree(dir);
+  Update(dir, 1);
+  dir.Write("mine.html", "mine");
+  dir.Write("out/mine.html", "mine too");
+  dir.Write("out/gone.html", "a page");
+  struct Forged {
+    const char* source;
+    const char* page;
+  };
+  const Forged forged[] = {
+      {"src/other.xml", "mine.html"},            // a page outside the output folder
+      {"elsewhere/mine.xml", "out/mine.html"},   // a source outside the walk
+      {"src/../mine.xml", "out/mine.html"},      // a step up out of the walk
+      {"src/mine.txt", "out/mine.html"},         // a name the mask does not match
+      {"src/gone.xml", "out/gone.html"},         // the one that may go
+  };
+  std::string records;
+  for (const Forged& f : forged) {
+    engine::UpdateRecord record;
+    record.source = dir / f.source;
+    record.page = dir / f.page;
+    record.pageStamp = rtl::StampOf(record.page);
+    ASSERT_TRUE(record.pageStamp) << f.page;
+    records += engine::EncodeRecord(record);
+  }
+  dir.Write("out/.veltrane-state", ReadFile(dir / "out/.veltrane-state") + records);
+  const Seen second = Update(dir, 1);
+  EXPECT_EQ(second.outcome.removed, std::vector<std::string>{dir / "out/gone.html"});
+  EXPECT_EQ(ReadFile(dir / "mine.html"), "mine");
+  EXPECT_EQ(ReadFile(dir / "out/mine.html"), "mine too");
 }
 
 TEST(UpdateRun, ARunStoppedAfterItsKthCommitLeavesTheRestToTheNext) {
