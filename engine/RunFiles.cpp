@@ -58,8 +58,9 @@ void TGenerateHTML::WriteRunFiles() {
     }
   };
   for (const RunOutput::Collection& collection : state.output.Collections()) {
-    for (const auto& [name, part] : collection.parts) {
-      write(name, [&] { return part.head + part.text; });
+    for (const auto& entry : collection.parts) {
+      const auto& part = entry.second;
+      write(entry.first, [&part] { return part.head + part.text; });
     }
     // The stylesheet's own files, made from what every source gave.
     std::vector<std::string> names;
