@@ -63,7 +63,9 @@ convert_sample() {
   russian="$(LANGUAGE= LC_ALL= LANG=C.UTF-8 "$program" "$source_dir/examples/*.xml" /t "$stylesheet" /o "$out" /b)"
   [ "$russian" = "Файлов: - 5; обработано правильно - 5; ошибок - 0" ] ||
     fail "$program printed: $russian"
-  [ "$(find "$out" -name '*.html' | wc -l)" -eq 5 ] || fail "$program did not write five pages"
+  [ "$(find "$out" -name '*.html' ! -name index.html | wc -l)" -eq 5 ] ||
+    fail "$program did not write five pages"
+  [ -f "$out/index.html" ] || fail "$program wrote no entry page"
   english="$(LANGUAGE= LC_ALL= LANG=en_US.UTF-8 "$program" "$source_dir/examples/*.xml" /t "$stylesheet" /o "$out" /b)"
   [ "$english" = "Files: 5; converted: 5; failed: 0" ] || fail "$program printed: $english"
 }
