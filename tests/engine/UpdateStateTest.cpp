@@ -73,8 +73,10 @@ TEST(UpdateState, ACutOrADamagedByteNeverGivesAWrongRecord) {
   const Written w = Sample();
   for (std::size_t cut = 0; cut < w.bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
+    // The records read back view the bytes they were read from.
+    const std::string bytes = w.bytes.substr(0, cut);
     UpdateState state;
-    if (DecodeState(w.bytes.substr(0, cut), state) == StateLoad::Loaded) ExpectPrefix(state, w);
+    if (DecodeState(bytes, state) == StateLoad::Loaded) ExpectPrefix(state, w);
     EXPECT_LT(state.records.size(), 2u);
   }
   for (std::size_t at = 0; at < w.bytes.size(); ++at) {
