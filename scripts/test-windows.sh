@@ -105,8 +105,10 @@ xmldoc.xsl"
     { echo "$out"; echo "test-windows: the quick start failed"; return 1; }
   echo "$out" | tail -n 3
   grep -q "Files: 5; converted: 5; failed: 0" <<<"$out" || { echo "test-windows: no summary line"; return 1; }
-  [ "$(find "$drive/Projects/App/site" -name '*.html' | wc -l)" -eq 5 ] ||
+  [ "$(find "$drive/Projects/App/site" -name '*.html' ! -name index.html | wc -l)" -eq 5 ] ||
     { echo "test-windows: the quick start did not write five pages"; return 1; }
+  [ -f "$drive/Projects/App/site/index.html" ] ||
+    { echo "test-windows: the quick start wrote no entry page"; return 1; }
 }
 check_zip || status=1
 

@@ -117,8 +117,8 @@ TEST(RunFiles, OnlyAnEarlierRunsFileIsReplaced) {
     testsupport::RunOptions options;
     options.workDir = dir.path();
     auto r = testsupport::RunVeltrane({"src/*.xml", "/t", dir.path() + "/c.xsl"}, options);
-    const std::string line = testsupport::Console(
-        "Файл src/list.txt не записан: на его месте файл, созданный не программой\n");
+    const std::string line = testsupport::Console(testsupport::Native(
+        "Файл src/list.txt не записан: на его месте файл, созданный не программой\n"));
     EXPECT_EQ(r.out.find(line) != std::string::npos, !c.replaced) << r.out;
     EXPECT_EQ(ReadFile(dir / "src/list.txt") == (c.before ? c.before : ""), !c.replaced);
     // A second run changes nothing: the files keep their identity.
@@ -165,8 +165,9 @@ TEST(RunFiles, TheShippedStylesheetWritesAnEntryPage) {
   EXPECT_NE(entry.find("href=\"Climate.SensorBus.html\">Climate.SensorBus</a>"), std::string::npos);
 
   r = testsupport::RunVeltrane({"named/*.xml", "/t", stylesheet}, options);
-  EXPECT_NE(r.out.find(testsupport::Console("Файл named/index.html не записан: Результирующий файл "
-                                            "named/index.html уже создан из named/index.xml\n")),
+  EXPECT_NE(r.out.find(testsupport::Console(testsupport::Native(
+                "Файл named/index.html не записан: Результирующий файл "
+                "named/index.html уже создан из named/index.xml\n"))),
             std::string::npos)
       << r.out;
   EXPECT_NE(ReadFile(dir / "named/index.html").find("<h1>index</h1>"), std::string::npos);
