@@ -59,8 +59,9 @@ void TGenerateHTML::WriteRunFiles() {
   };
   for (const RunOutput::Collection& collection : state.output.Collections()) {
     for (const auto& entry : collection.parts) {
-      const auto& part = entry.second;
-      write(entry.first, [&part] { return part.head + part.text; });
+      for (RunOutput::Page& page : RunOutput::Pages(entry.first, entry.second)) {
+        write(page.name, [&page] { return std::move(page.bytes); });
+      }
     }
     // The stylesheet's own files, made from what every source gave.
     std::vector<std::string> names;

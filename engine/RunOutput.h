@@ -47,6 +47,17 @@ class RunOutput {
     std::string head;
     std::string text;
     std::size_t lastSource = 0;  // the Add that gave the last part, from 1
+    // Paging, as the first part asks: at most pageBytes bytes a file (0:
+    // one file, whatever its size), each page but the last ended by `next`
+    // with "{next}" for the next page's name; `starts` holds where each
+    // source's texts begin in `text`, the only places a page may end.
+    std::size_t pageBytes = 0;
+    std::string next;
+    std::vector<std::size_t> starts;
+  };
+  struct Page {
+    std::string name;
+    std::string bytes;
   };
   // What the sources converted with one stylesheet gave.
   struct Collection {
@@ -69,6 +80,17 @@ class RunOutput {
   // The collected document that the stylesheet's mode run:files reads:
   // <run:index extension="..."> with each source's rest under its page.
   static std::string IndexDocument(const Collection& collection, const std::string& extension);
+  // The files that the part file `name` is written as: one, head and
+  // text, unless it pages and is larger than its pageBytes. Then each page
+  // is the head and the texts of whole sources, as many as keep it within
+  // pageBytes with its `next` (at least one), and is named by PageName.
+  // Depends on nothing but its arguments, so every number of workers gets
+  // the same bytes.
+  static std::vector<Page> Pages(const std::string& name, const PartFile& part);
+  // Page `number` (from 1) of the part file `name`: the first keeps the
+  // name, the others get ".number" before the extension of its last step
+  // (search/abc.js, search/abc.2.js, search/abc.3.js ...).
+  static std::string PageName(const std::string& name, std::size_t number);
   // True for a run file's name: a relative path with '/' between folders,
   // without empty, "." or ".." steps, backslashes, colons or control
   // characters.

@@ -1905,7 +1905,9 @@ a{color:inherit}
        VE(name, element[, anchor]) in the index file of the first three
        characters of its name (ASCII letters in lower case, "_" for
        punctuation; the search script makes the same key), after a call
-       VP(page) for this page. Written with selects only and no template
+       VP(page) for this page. A file over 400,000 bytes is split between
+       pages into search/abc.js, search/abc.2.js ..., each but the last
+       ending with VN(next file). Written with selects only and no template
        calls: this runs for every declaration of every page. -->
   <xsl:variable name="ix-lead" select="concat('VP(&quot;', str:encode-uri($run:page, false()), '&quot;);&#10;')"/>
   <xsl:variable name="ix-from" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ&lt;&gt;{}(),.:;*?|/\&quot; '"/>
@@ -1913,7 +1915,7 @@ a{color:inherit}
 
   <xsl:template name="run-index">
     <xsl:for-each select="/namespace">
-      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
         <xsl:value-of select="concat('VE(&quot;', translate(@name, '&quot;\', ''), '&quot;,&quot;namespace')"/>
         <xsl:if test="contains">*</xsl:if>
         <xsl:text>","");&#10;</xsl:text>
@@ -1924,11 +1926,11 @@ a{color:inherit}
          declarations of one name on the page, overloads as id-of numbers
          them. -->
     <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
         <xsl:value-of select="concat('VE(&quot;', translate(@name, '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
       </run:part>
       <xsl:for-each select="members/*[@name]">
-        <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+        <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
           <xsl:value-of select="concat('VE(&quot;', translate(concat(../../@name, '.', @name), '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
         </run:part>
       </xsl:for-each>
@@ -1936,7 +1938,7 @@ a{color:inherit}
     <!-- Types nested deeper: rare. -->
     <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
       <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
-      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}">
+      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
         <xsl:value-of select="concat('VE(&quot;', translate($full, '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;,&quot;')"/>
         <xsl:call-template name="id-of"/>
         <xsl:text>");&#10;</xsl:text>
@@ -2120,7 +2122,7 @@ a{color:inherit}
   if (sb) {
     sb.hidden = false;
     var sq = sb.querySelector("input"), sr = sb.querySelector("ol"),
-        root = sb.getAttribute("data-root") || "", parts = {}, asked = {},
+        root = sb.getAttribute("data-root") || "", parts = {}, asked = {}, nexts = {},
         kinds = { namespace: "unit", "namespace*": "program or package", struct: "record",
                   classref: "class reference", const: "constant", enum: "enumeration" };
     <!-- Each index file names its page with VP, then its declarations with VE. -->
@@ -2131,6 +2133,24 @@ a{color:inherit}
       (parts[src] = parts[src] || []).push(cur);
     };
     window.VE = function (name, kind, anchor) { cur[1].push(anchor === undefined ? [name, kind] : [name, kind, anchor]); };
+    <!-- A large index file ends by naming its next page, loaded when asked for. -->
+    window.VN = function (file) {
+      var src = d.currentScript ? d.currentScript.getAttribute("data-key") : "";
+      nexts[src] = file;
+    };
+    var load = function (k, file) {
+      var s = d.createElement("script");
+      s.src = root + file;
+      s.setAttribute("data-key", k);
+      s.onload = s.onerror = function () { parts[k] = parts[k] || []; if (keyOf(sq.value.trim()) === k) search(); };
+      d.head.appendChild(s);
+    };
+    var more = function () {
+      var k = keyOf(sq.value.trim()), file = nexts[k];
+      if (!file) return;
+      nexts[k] = "";
+      load(k, file);
+    };
     <!-- As the index makes it: ASCII letters in lower case, punctuation as "_". -->
     var keyOf = function (text) {
       return text.slice(0, 3).replace(/[A-Z]/g, function (c) { return c.toLowerCase(); })
@@ -2149,11 +2169,7 @@ a{color:inherit}
       if (!parts[k]) {
         if (asked[k]) return;
         asked[k] = true;
-        var s = d.createElement("script");
-        s.src = root + "search/" + k + ".js";
-        s.setAttribute("data-key", k);
-        s.onload = s.onerror = function () { parts[k] = parts[k] || []; if (keyOf(sq.value.trim()) === k) search(); };
-        d.head.appendChild(s);
+        load(k, "search/" + k + ".js");
         return;
       }
       var first = [], then = [];
@@ -2189,11 +2205,19 @@ a{color:inherit}
         li.appendChild(m);
         frag.appendChild(li);
       });
-      if (hits.length > 50 || !hits.length) {
-        var more = d.createElement("li");
-        more.className = "muted";
-        more.textContent = hits.length ? (hits.length - 50) + " more: type more of the name" : "Nothing found";
-        frag.appendChild(more);
+      if (hits.length > 50 || (!hits.length &amp;&amp; !nexts[k])) {
+        var rest = d.createElement("li");
+        rest.className = "muted";
+        rest.textContent = hits.length ? (hits.length - 50) + " more: type more of the name" : "Nothing found";
+        frag.appendChild(rest);
+      }
+      if (nexts[k]) {
+        var further = d.createElement("li"), fa = d.createElement("a");
+        fa.className = "more";
+        fa.setAttribute("href", "#");
+        fa.textContent = hits.length ? "More results…" : "Nothing found yet: search further…";
+        further.appendChild(fa);
+        frag.appendChild(further);
       }
       sr.textContent = "";
       sr.appendChild(frag);
@@ -2218,7 +2242,15 @@ a{color:inherit}
       }
     });
     d.addEventListener("click", function (ev) { if (!sb.contains(ev.target)) close(); });
-    sr.addEventListener("click", function (ev) { if (ev.target.closest("a")) close(); });
+    sr.addEventListener("click", function (ev) {
+      var a = ev.target.closest("a");
+      if (a &amp;&amp; a.className === "more") { ev.preventDefault(); more(); sq.focus(); }
+      else if (a) close();
+    });
+    <!-- Scrolled to the end of the results: the next page of the index. -->
+    sr.addEventListener("scroll", function () {
+      if (sr.scrollTop + sr.clientHeight >= sr.scrollHeight - 4 &amp;&amp; sr.querySelector("a.more")) more();
+    });
   }
 
   <!-- A "#" link on every row that has an anchor. -->

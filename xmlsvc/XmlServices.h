@@ -160,6 +160,8 @@ struct ResultPart {
   std::string head;  // its "head" attribute
   std::string lead;  // its "lead" attribute
   std::string text;  // its string value
+  std::string pageBytes = {};  // its "page-bytes" attribute
+  std::string next = {};  // its "next" attribute
 };
 struct ResultParts {
   std::vector<ResultPart> parts;

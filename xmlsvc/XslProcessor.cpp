@@ -84,6 +84,8 @@ ResultPart PartOf(xmlNodePtr node, const std::string& nameAttribute) {
   part.name = AttributeText(node, nameAttribute.c_str());
   part.head = AttributeText(node, "head");
   part.lead = AttributeText(node, "lead");
+  part.pageBytes = AttributeText(node, "page-bytes");
+  part.next = AttributeText(node, "next");
   detail::XmlCharPtr text(xmlNodeGetContent(node));
   if (text) part.text = reinterpret_cast<const char*>(text.get());
   return part;

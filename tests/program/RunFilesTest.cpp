@@ -29,6 +29,8 @@ const char kCollecting[] =
     "<run:part file=\"by/{substring(*/@name, 1, 1)}.txt\" head=\"veltrane:run-file \" lead=\"[\">"
     "<xsl:value-of select=\"*/@name\"/>;</run:part>"
     "<run:part file=\"by/{substring(*/@name, 1, 1)}.txt\" lead=\"no\">+</run:part>"
+    "<run:part file=\"paged.txt\" head=\"H|\" page-bytes=\"18\" next=\"&gt;{{next}}|\">"
+    "<xsl:value-of select=\"*/@name\"/>;</run:part>"
     "<run:data><n><xsl:value-of select=\"*/@name\"/></n></run:data>.</xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:files\"><run:file name=\"list.txt\"/></xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:file\">veltrane:run-file <xsl:value-of select=\"$run:file\"/>:"
@@ -69,6 +71,10 @@ TEST(RunFiles, PartsAndTheStylesheetsFilesComeInWalkOrderAtAnyNumberOfWorkers) {
     // Each source's lead comes before its first part for a file.
     EXPECT_EQ(ReadFile(dir / "src/by/a.txt"), "veltrane:run-file [alpha;+[apple;+");
     EXPECT_EQ(ReadFile(dir / "src/by/b.txt"), "veltrane:run-file [beta;+");
+    // A part file over its page-bytes is split between sources.
+    EXPECT_EQ(ReadFile(dir / "src/paged.txt"), "H|alpha;>paged.2.txt|");
+    EXPECT_EQ(ReadFile(dir / "src/paged.2.txt"), "H|beta;>paged.3.txt|");
+    EXPECT_EQ(ReadFile(dir / "src/paged.3.txt"), "H|apple;");
     // The page keeps everything else.
     EXPECT_EQ(ReadFile(dir / "src/alpha.html"), "page alpha.");
     EXPECT_EQ(ReadFile(dir / "src/list.txt"),
