@@ -78,7 +78,9 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
                     [this](const std::string& name, const fswalk::FileDetails& details) {
                       return !StopRequested() && CountFile(name, details);
                     });
-  if (FFileCount <= 0 || StopRequested()) return;
+  // An update run over a tree where nothing matches any more still
+  // removes the pages of the sources that are gone.
+  if ((FFileCount <= 0 && !state_->update) || StopRequested()) return;
   FSchemaOverride = Schema;
   SetOutputDir(OutputFolder);
   if (!Extension.empty()) SetExtension(Extension);
@@ -92,15 +94,23 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   state_->converting = true;
   try {
     ConvertAll();
-    // An update run that left every file as it was, with the same page
-    // list, would make the run's files as they are.
-    const UpdateRun* update = state_->updateRun.get();
-    const bool runFilesStand = update && update->NothingChanged() &&
-                               state_->updateOutcome.removed.empty();
-    if (!StopRequested() && !runFilesStand) {
-      if (update) {
-        state_->updateRun->AddContributions(state_->guard.Sources(), state_->pages, state_->output);
+    UpdateRun* update = state_->updateRun.get();
+    if (StopRequested()) {
+    } else if (update && update->Keeping()) {
+      // Only the run files whose contributions changed, or that are gone
+      // or edited, are made again.
+      RunFilesPlan plan;
+      bool damaged = false;
+      const bool write = update->PlanRunFiles(state_->guard.Sources(), state_->pages,
+                                              state_->output, plan, damaged);
+      if (damaged) {
+        DoNotice(rtl::Format(msg::SRunFileFailed,
+                             {update->PartsFile(), rtl::Format(msg::SStateDamaged, {update->PartsFile()})}));
+        update->Forget();
+      } else if (!write || WriteRunFiles(&plan)) {
+        update->RecordRunFiles(plan);
       }
+    } else {
       WriteRunFiles();
     }
   } catch (...) {

@@ -69,8 +69,10 @@ bool TGenerateHTML::CommitFile(FileJob& job) {
     });
     state.guard.AddReads(job.documentsRead, job.fileName);
     // What the file gives to the run's own files, in walk order; an update
-    // run adds it with those of the files it leaves as they are, at the end.
-    if (state.converting && job.contribution.made && !state.updateRun) {
+    // run keeps it in its parts file, and adds what the files to be made
+    // need at the end.
+    if (state.converting && job.contribution.made &&
+        !(state.updateRun && state.updateRun->Keeping())) {
       const std::string page = state.pages.PagePath(job.outputName);
       if (RunPages::Listable(page)) state.output.Add(job.stylesheetPath, page, job.contribution);
     }

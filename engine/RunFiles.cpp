@@ -5,6 +5,7 @@
 
 #include "engine/ConverterState.h"
 #include "engine/SourceText.h"
+#include "engine/UpdateRun.h"
 #include "engine/uMain.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
@@ -33,39 +34,44 @@ bool CarriesRunMark(const std::string& text) {
 
 }  // namespace
 
-void TGenerateHTML::WriteRunFiles() {
+bool TGenerateHTML::WriteRunFiles(RunFilesPlan* plan) {
   ConverterState& state = *state_;
   // A run that ended early would list only part of its sources: the
-  // earlier run's files stay. An update run adds what the files it left as
-  // they were gave before, from their records.
-  if (FProcessedCount != FFileCount) return;
+  // earlier run's files stay. An update run's plan names the files to make
+  // again, their contributions collected.
+  if (FProcessedCount != FFileCount) return false;
   const std::string& extension = state.pages.Extension();
   std::set<std::string> written;
-  const auto write = [&](const std::string& name, const std::function<std::string()>& make) {
+  if (plan) written = plan->standing;
+  const auto write = [&](const std::string& name, const std::string& part,
+                         const std::function<std::string()>& make) {
     if (!written.insert(name).second) return;
     // Messages name the file as the run's pages are named.
     std::string shown = state.pages.RootFolder() + name;
     for (char& c : shown) {
       if (c == '/') c = rtl::kPathDelim;
     }
+    bool ours = false;
     try {
       if (!RunOutput::Nameable(name)) throw rtl::Exception(rtl::Format(msg::SRunFileBadName, {name}));
-      WriteRunFile(name, make());
+      ours = WriteRunFile(name, make());
     } catch (const rtl::Exception& e) {
       DoNotice(rtl::Format(msg::SRunFileFailed, {shown, e.Message()}));
     } catch (const std::bad_alloc&) {
       DoNotice(rtl::Format(msg::SRunFileFailed, {shown, std::string(msg::SOutOfMemory)}));
     }
+    if (plan) plan->written.push_back({name, shown, part, !part.empty(), ours});
   };
   for (const RunOutput::Collection& collection : state.output.Collections()) {
     for (const auto& entry : collection.parts) {
       for (RunOutput::Page& page : RunOutput::Pages(entry.first, entry.second)) {
-        write(page.name, [&page] { return std::move(page.bytes); });
+        write(page.name, entry.first, [&page] { return std::move(page.bytes); });
       }
     }
     // The stylesheet's own files, made from what every source gave.
     std::vector<std::string> names;
     std::unique_ptr<xmlsvc::XmlDocument> index;
+    if (plan && !plan->modes) continue;
     try {
       xmlsvc::XslProcessor& processor = state.stylesheets.Get(collection.stylesheetPath);
       if (!processor.HasMode(kRunNamespace, kFilesMode)) continue;
@@ -86,7 +92,7 @@ void TGenerateHTML::WriteRunFiles() {
       continue;
     }
     for (const std::string& name : names) {
-      write(name, [&] {
+      write(name, std::string(), [&] {
         xmlsvc::XslProcessor& processor = state.stylesheets.Get(collection.stylesheetPath);
         processor.Reset();
         state.pages.Pass(processor, state.pages.RootFolder() + name);
@@ -107,9 +113,10 @@ void TGenerateHTML::WriteRunFiles() {
       });
     }
   }
+  return true;
 }
 
-void TGenerateHTML::WriteRunFile(const std::string& name, const std::string& content) {
+bool TGenerateHTML::WriteRunFile(const std::string& name, const std::string& content) {
   ConverterState& state = *state_;
   std::string path = state.pages.RootFolder();
   // Folders below the root are made as needed.
@@ -129,14 +136,14 @@ void TGenerateHTML::WriteRunFile(const std::string& name, const std::string& con
   std::string existing;
   if (ReadExisting(path, existing)) {
     // Unchanged: left as it is, date included.
-    if (existing == content) return;
+    if (existing == content) return true;
     if (!CarriesRunMark(existing)) {
       DoNotice(rtl::Format(msg::SRunFileNotOurs, {path}));
-      return;
+      return false;
     }
   } else if (rtl::GetFileId(path)) {
     DoNotice(rtl::Format(msg::SRunFileNotOurs, {path}));
-    return;
+    return false;
   }
   const std::string folder = rtl::FolderPart(path);
   if (state.guard.FirstWriteIn(folder)) rtl::RemoveStaleScratchFiles(folder);
@@ -148,6 +155,7 @@ void TGenerateHTML::WriteRunFile(const std::string& name, const std::string& con
     file.Discard();
     throw;
   }
+  return true;
 }
 
 }  // namespace engine

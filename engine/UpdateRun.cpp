@@ -1,6 +1,7 @@
 #include "engine/UpdateRun.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/FileJob.h"
 #include "engine/OutputGuard.h"
@@ -10,13 +11,20 @@
 #include "rtl/FileSystem.h"
 #include "rtl/Format.h"
 #include "rtl/Messages.h"
+#include "rtl/Paths.h"
 #include "rtl/PrivateFile.h"
 #include "rtl/SafeFiles.h"
+#include "rtl/ScratchName.h"
 
 namespace engine {
 
 UpdateRun::UpdateRun(std::string stateFile, StateHead head)
-    : stateFile_(std::move(stateFile)), head_(std::move(head)) {}
+    : stateFile_(std::move(stateFile)), head_(std::move(head)) {
+  // Beside the state file, in the same folder.
+  partsFile_ = rtl::FolderPart(stateFile_);
+  if (!partsFile_.empty()) partsFile_ = rtl::IncludeTrailingDelimiter(partsFile_);
+  partsFile_ += rtl::kPartsFileName;
+}
 
 UpdateRun::~UpdateRun() = default;
 
@@ -48,6 +56,8 @@ void UpdateRun::Load() {
     reason_ = rtl::Format(msg::SStateOtherKeys, {stateFile_});
   }
   if (!reason_.empty()) return;
+  OpenParts();
+  if (!reason_.empty()) return;
   recordOf_.reserve(old_.records.size());
   // A source recorded twice keeps its later record.
   for (std::size_t i = 0; i < old_.records.size(); ++i) {
@@ -55,6 +65,22 @@ void UpdateRun::Load() {
   }
   inputState_.assign(old_.inputs.size(), 0);
   found_.assign(old_.records.size(), false);
+}
+
+void UpdateRun::OpenParts() {
+  std::string head;
+  std::uint64_t id = 0;
+  try {
+    parts_ = std::make_unique<rtl::AppendingFile>(partsFile_);
+    if (parts_->ReadAt(0, kPartsHeadSize, head) && DecodePartsHead(head, id) &&
+        id == old_.head.partsId) {
+      return;
+    }
+  } catch (const rtl::Exception&) {
+  }
+  // Records that point into another file, or into none, are no use.
+  parts_.reset();
+  reason_ = rtl::Format(msg::SStateDamaged, {stateFile_});
 }
 
 bool UpdateRun::InputUnchanged(std::uint32_t index) {
@@ -73,6 +99,13 @@ const UpdateRecord* UpdateRun::UpToDateRecord(const std::string& source, const s
   found_[found->second] = true;
   const UpdateRecord& record = old_.records[found->second];
   if (record.page != page || (record.usesPageList && old_.head.pageList != pageList)) {
+    return nullptr;
+  }
+  // What it gave must be in the parts file: a run killed while appending
+  // may have left less.
+  const ContributionRef& given = record.contribution;
+  if (given.Given() && (given.offset < kPartsHeadSize || given.offset > parts_->Size() ||
+                        given.length > parts_->Size() - given.offset)) {
     return nullptr;
   }
   if (!record.sourceStamp || rtl::StampOf(source) != record.sourceStamp) return nullptr;
@@ -106,7 +139,17 @@ void UpdateRun::Begin(std::uint64_t pageList) {
   const bool keepFile = trusted && old_.head.pageList == pageList && !upToDate_.empty() &&
                         kept_.size() == upToDate_.size() && kept_.size() == old_.records.size();
   head_.pageList = pageList;
+  head_.partsId = old_.head.partsId;
   std::string bytes;
+  std::string partsHead;
+  if (!trusted) {
+    // A new parts file, under an id that no earlier state names.
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    const std::string seed = std::to_string(now) + ':' + std::to_string(reinterpret_cast<std::uintptr_t>(this));
+    head_.partsId = HashBytes(seed);
+    if (head_.partsId == old_.head.partsId) ++head_.partsId;
+    partsHead = EncodePartsHead(head_.partsId);
+  }
   if (trusted) {
     // The old inputs keep their indices, so that the records that stay are
     // copied as they are; only those found unchanged serve new records.
@@ -123,17 +166,28 @@ void UpdateRun::Begin(std::uint64_t pageList) {
     bytes = EncodeHead(head_);
   }
   try {
+    // The parts file before the state that names it; each closed before it
+    // is opened again to be appended to.
+    if (!partsHead.empty()) {
+      parts_.reset();
+      rtl::OutputFile file(partsFile_);
+      file.Stream().Write(partsHead.data(), partsHead.size());
+      file.Commit();
+      parts_ = std::make_unique<rtl::AppendingFile>(partsFile_);
+    }
     if (!bytes.empty()) {
-      // Closed before it is opened again to be appended to.
       rtl::OutputFile file(stateFile_);
       file.Stream().Write(bytes.data(), bytes.size());
       file.Commit();
     }
     log_ = std::make_unique<rtl::AppendingFile>(stateFile_);
+    keeping_ = true;
+    keptFile_ = bytes.empty();
   } catch (const rtl::Exception& e) {
     // Without a state that holds them, nothing may be taken as up to date.
     notSaved_ = e.Message();
     log_.reset();
+    parts_.reset();
     inputIndex_.clear();
     kept_.clear();
     upToDate_.clear();
@@ -188,42 +242,247 @@ void UpdateRun::Protect(OutputGuard& guard) const {
   }
 }
 
-void UpdateRun::AddContributions(const std::vector<std::string>& sources, const RunPages& pages,
-                                 RunOutput& output) {
+std::string UpdateRun::StylesheetOf(const UpdateRecord& record) const {
+  return record.stylesheets > 0 ? old_.inputs[record.inputs.front()].path : std::string();
+}
+
+bool UpdateRun::ReadTable(const ContributionRef& given, ContributionTable& table,
+                          std::string& bytes) const {
+  return parts_ && parts_->ReadAt(given.offset, given.tableLength, bytes) &&
+         HashBytes(bytes) == given.tableHash && DecodeTable(bytes, table) &&
+         table.rest.offset + table.rest.length <= given.length &&
+         (table.parts.empty() ||
+          table.parts.back().offset + table.parts.back().length <= given.length);
+}
+
+bool UpdateRun::ReadPiece(const ContributionRef& given, const ContributionPiece& piece,
+                          std::string& bytes) const {
+  return parts_ && parts_->ReadAt(given.offset + piece.offset, piece.length, bytes) &&
+         HashBytes(bytes) == piece.hash;
+}
+
+bool UpdateRun::PlanRunFiles(const std::vector<std::string>& sources, const RunPages& pages,
+                             RunOutput& output, RunFilesPlan& plan, bool& damaged) {
+  damaged = false;
+  standing_.clear();
+  // What the files give now, in walk order.
+  std::vector<Entry> now;
+  std::set<std::string> stylesheets;
+  bool held = false;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (UpToDate(i)) {
       const UpdateRecord& record = *kept_[kept++];
-      RunContribution contribution;
-      if (!DecodeContribution(record.contributionBytes, contribution) || !contribution.made) {
-        continue;
-      }
-      const std::string page = pages.PagePath(record.page);
+      if (!record.contribution.Given() || record.page.empty()) continue;
+      std::string page = pages.PagePath(record.page);
       if (!RunPages::Listable(page)) continue;
-      output.Add(record.stylesheets > 0 ? old_.inputs[record.inputs.front()].path : std::string(),
-                 page, contribution);
+      now.push_back({&record.source, StylesheetOf(record), std::move(page), record.contribution});
     } else if (auto found = given_.find(sources[i]); found != given_.end()) {
       const Given& given = found->second;
-      const std::string page = pages.PagePath(given.page);
-      if (RunPages::Listable(page)) output.Add(given.stylesheetPath, page, given.contribution);
+      std::string page = pages.PagePath(given.page);
+      if (!RunPages::Listable(page)) continue;
+      now.push_back({&found->first, given.stylesheetPath, std::move(page), given.contribution,
+                     given.held.get()});
+      held = held || given.held;
     }
+    if (!now.empty()) stylesheets.insert(now.back().stylesheetPath);
+  }
+  std::uint64_t sequence = HashBytes({});
+  for (const Entry& entry : now) {
+    std::string key = entry.page + '\0' + entry.stylesheetPath + '\0' +
+                      std::to_string(entry.contribution.length) + ':' +
+                      std::to_string(entry.contribution.tableHash) + '\n';
+    sequence = HashBytes(std::to_string(sequence) + key);
+  }
+  sequence_ = sequence;
+
+  // A run after a full one, or after one that did not finish its files, or
+  // with several stylesheets (whose files may share names), makes them all.
+  bool full = !reason_.empty() || !notSaved_.empty() || !old_.runFiles.present || held ||
+              stylesheets.size() > 1;
+  std::set<std::string> changed;
+  bool modes = false;
+  std::string bytes;
+  ContributionTable table;
+  const auto allParts = [&](const Entry& entry) {
+    if (entry.held) {
+      for (const xmlsvc::ResultPart& part : entry.held->parts.parts) changed.insert(part.name);
+      return true;
+    }
+    if (!ReadTable(entry.contribution, table, bytes)) return false;
+    for (const ContributionPiece& piece : table.parts) changed.insert(std::string(piece.name));
+    return true;
+  };
+  if (!full && sequence != old_.runFiles.sequence) {
+    std::unordered_map<std::string_view, Entry> before;
+    for (std::size_t i = 0; i < old_.records.size(); ++i) {
+      const UpdateRecord& record = old_.records[i];
+      if (recordOf_.at(record.source) != i || !record.contribution.Given() ||
+          record.page.empty()) {
+        continue;
+      }
+      std::string page = pages.PagePath(record.page);
+      if (!RunPages::Listable(page)) continue;
+      before.emplace(record.source,
+                     Entry{&record.source, StylesheetOf(record), std::move(page), record.contribution});
+    }
+    ContributionTable oldTable;
+    std::string oldBytes;
+    for (const Entry& entry : now) {
+      const auto found = before.find(*entry.source);
+      if (found == before.end() || found->second.page != entry.page ||
+          found->second.stylesheetPath != entry.stylesheetPath) {
+        if (!allParts(entry) || (found != before.end() && !allParts(found->second))) {
+          damaged = true;
+          return false;
+        }
+        modes = true;
+      } else if (!(found->second.contribution == entry.contribution)) {
+        if (!ReadTable(entry.contribution, table, bytes) ||
+            !ReadTable(found->second.contribution, oldTable, oldBytes)) {
+          damaged = true;
+          return false;
+        }
+        std::unordered_map<std::string_view, const ContributionPiece*> old;
+        for (const ContributionPiece& piece : oldTable.parts) old.emplace(piece.name, &piece);
+        for (const ContributionPiece& piece : table.parts) {
+          const auto same = old.find(piece.name);
+          if (same == old.end() || !same->second->Same(piece)) changed.insert(std::string(piece.name));
+          if (same != old.end()) old.erase(same);
+        }
+        for (const auto& [name, piece] : old) changed.insert(std::string(name));
+        if (!table.rest.Same(oldTable.rest)) modes = true;
+      }
+      if (found != before.end()) before.erase(found);
+    }
+    // Sources that give nothing now.
+    for (const auto& [source, entry] : before) {
+      if (!allParts(entry)) {
+        damaged = true;
+        return false;
+      }
+      modes = true;
+    }
+    // The same contributions in another order.
+    if (changed.empty() && !modes) full = true;
+  }
+  if (!full) {
+    // Files that are gone, or that someone else wrote since.
+    for (const RunFileRecord& file : old_.runFiles.files) {
+      std::string path = pages.RootFolder() + file.name;
+      for (char& c : path) {
+        if (c == '/') c = rtl::kPathDelim;
+      }
+      if (file.stamp && rtl::StampOf(path) == file.stamp) continue;
+      if (file.fromPart) {
+        changed.insert(file.part);
+      } else {
+        modes = true;
+      }
+    }
+    if (old_.head.pageList != head_.pageList) modes = true;
+    for (const RunFileRecord& file : old_.runFiles.files) {
+      if (file.fromPart ? !changed.contains(file.part) : !modes) standing_.push_back(file);
+      if (file.fromPart && !changed.contains(file.part)) plan.standing.insert(file.name);
+    }
+    if (changed.empty() && !modes) return false;
+  }
+  plan.modes = full || modes;
+  const auto wanted = [&](std::string_view name) { return full || changed.contains(std::string(name)); };
+  for (const Entry& entry : now) {
+    RunContribution contribution;
+    contribution.made = true;
+    if (entry.held) {
+      for (const xmlsvc::ResultPart& part : entry.held->parts.parts) {
+        if (wanted(part.name)) contribution.parts.parts.push_back(part);
+      }
+      if (plan.modes) contribution.parts.rest = entry.held->parts.rest;
+    } else {
+      if (!ReadTable(entry.contribution, table, bytes)) {
+        damaged = true;
+        return false;
+      }
+      for (const ContributionPiece& piece : table.parts) {
+        if (!wanted(piece.name)) continue;
+        xmlsvc::ResultPart& part = contribution.parts.parts.emplace_back();
+        std::string pieceBytes;
+        if (!ReadPiece(entry.contribution, piece, pieceBytes) ||
+            !DecodePart(piece.name, pieceBytes, part)) {
+          damaged = true;
+          return false;
+        }
+      }
+      if (plan.modes && !ReadPiece(entry.contribution, table.rest, contribution.parts.rest)) {
+        damaged = true;
+        return false;
+      }
+    }
+    if (contribution.parts.parts.empty() && !plan.modes) continue;
+    output.Add(entry.stylesheetPath, entry.page, contribution);
   }
   given_.clear();
+  return true;
+}
+
+void UpdateRun::RecordRunFiles(const RunFilesPlan& plan) {
+  if (!log_) return;
+  // Nothing to add to a state that the run left as it was.
+  if (keptFile_ && plan.written.empty() && sequence_ == old_.runFiles.sequence &&
+      old_.runFiles.present && standing_.size() == old_.runFiles.files.size()) {
+    return;
+  }
+  RunFilesRecord runFiles;
+  runFiles.present = true;
+  runFiles.sequence = sequence_;
+  runFiles.files = standing_;
+  for (const RunFilesPlan::Written& written : plan.written) {
+    runFiles.files.push_back({written.name, written.part, written.fromPart,
+                              written.ours ? rtl::StampOf(written.path) : Stamp()});
+  }
+  try {
+    log_->Append(EncodeRunFiles(runFiles));
+  } catch (const rtl::Exception& e) {
+    notSaved_ = e.Message();
+    log_.reset();
+  }
+}
+
+void UpdateRun::Forget() {
+  log_.reset();
+  parts_.reset();
+  rtl::DeleteFileQuietly(stateFile_);
 }
 
 void UpdateRun::Record(FileJob& job, bool sourceRewritten) {
   Append(job, sourceRewritten);
-  if (job.contribution.made && !job.outputName.empty()) {
-    given_.insert_or_assign(job.fileName,
-                            Given{job.stylesheetPath, job.outputName, std::move(job.contribution)});
-  }
+  job.contribution = RunContribution();
 }
 
-void UpdateRun::Append(const FileJob& job, bool sourceRewritten) {
-  if (!log_) return;
+void UpdateRun::Append(FileJob& job, bool sourceRewritten) {
+  const bool gives = job.contribution.made && !job.outputName.empty();
+  if (!log_) {
+    // The state could not take it: kept for the run files all the same.
+    if (keeping_ && gives) {
+      given_.insert_or_assign(job.fileName,
+                              Given{job.stylesheetPath, job.outputName, {},
+                                    std::make_unique<RunContribution>(std::move(job.contribution))});
+    }
+    return;
+  }
   try {
     std::string bytes;
     UpdateRecord record;
+    if (gives) {
+      // The pieces before the record that points at them.
+      EncodedContribution encoded = EncodeContribution(job.contribution);
+      record.contribution.offset = parts_->Size();
+      record.contribution.length = encoded.bytes.size();
+      record.contribution.tableLength = encoded.tableLength;
+      record.contribution.tableHash = encoded.tableHash;
+      parts_->Append(encoded.bytes);
+      given_.insert_or_assign(job.fileName,
+                              Given{job.stylesheetPath, job.outputName, record.contribution, {}});
+    }
     record.source = job.fileName;
     record.sourceStamp = sourceRewritten ? rtl::StampOf(job.fileName) : job.sourceStamp;
     record.page = job.outputName;
@@ -239,13 +498,17 @@ void UpdateRun::Append(const FileJob& job, bool sourceRewritten) {
     for (const std::string& read : job.documentsRead) {
       record.inputs.push_back(InputIndex(read, nullptr, bytes));
     }
-    record.contribution = job.contribution;
     bytes += EncodeRecord(record);
     log_->Append(bytes);
   } catch (const rtl::Exception& e) {
     // The files from here on have no record: the next run converts them.
     notSaved_ = e.Message();
     log_.reset();
+    if (gives && !given_.contains(job.fileName)) {
+      given_.insert_or_assign(job.fileName,
+                              Given{job.stylesheetPath, job.outputName, {},
+                                    std::make_unique<RunContribution>(std::move(job.contribution))});
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,24 @@ class OutputGuard;
 class RunOutput;
 class RunPages;
 struct FileJob;
+
+// What an update run asks of the run files (TGenerateHTML::WriteRunFiles),
+// and what it learns from writing them.
+struct RunFilesPlan {
+  // The stylesheet's modes run:files and run:file are run.
+  bool modes = true;
+  // Files of part files that are left as they are: the modes never make
+  // one of these names.
+  std::set<std::string> standing;
+  struct Written {
+    std::string name;  // relative to the root, '/' between folders
+    std::string path;  // as the file system names it
+    std::string part;  // the part file it pages; empty for the modes' files
+    bool fromPart = false;
+    bool ours = false;  // it holds what this run made
+  };
+  std::vector<Written> written;
+};
 
 class UpdateRun {
  public:
@@ -62,12 +81,6 @@ class UpdateRun {
   const std::string& NotSaved() const { return notSaved_; }
   bool UpToDate(std::size_t index) const { return index < upToDate_.size() && upToDate_[index]; }
   int UpToDateCount() const;
-  // Every file is up to date by a state of the same page list.
-  bool NothingChanged() const {
-    return reason_.empty() && notSaved_.empty() && !upToDate_.empty() &&
-           upToDate_.size() == kept_.size() && old_.head.pageList == head_.pageList;
-  }
-
   // Makes the guard see what the up-to-date pages read and that they
   // exist, as though they had been converted.
   void Protect(OutputGuard& guard) const;
@@ -83,16 +96,32 @@ class UpdateRun {
   std::vector<std::string> RemoveVanished(
       const std::function<bool(const std::string&, const std::string&)>& mayRemove);
 
-  // Appends the record of `job`, committed with its page written (or, with
-  // no pages, loaded), and keeps what it gave to the run's files (taken
-  // from the job). The source's stamp is taken again when the commit
-  // rewrote it.
+  // The new state was begun: the files' contributions go to the parts
+  // file and the run files are planned (PlanRunFiles). Otherwise the run
+  // collects them as a run without /u does.
+  bool Keeping() const { return keeping_; }
+  // Appends what `job`, committed with its page written (or, with no
+  // pages, loaded), gave to the run's files to the parts file, then its
+  // record to the state; the job's contribution is released. The source's
+  // stamp is taken again when the commit rewrote it.
   void Record(FileJob& job, bool sourceRewritten);
-  // Adds to `output`, in walk order over `sources` (the counted files),
-  // what each file gave to the run's files: an up-to-date one as its
-  // record keeps it, a converted one as Record kept it.
-  void AddContributions(const std::vector<std::string>& sources, const RunPages& pages,
-                        RunOutput& output);
+  // Decides which run files must be made again, from what each of
+  // `sources` (the counted files, in walk order) gives now against what
+  // the last run's files were made of, and from the stamps those files
+  // had: a part file that a changed contribution touches, or whose file is
+  // gone or edited; the modes' files when any run:data changed, the page
+  // list changed or one of their files is gone or edited. Adds to `output`
+  // only what those need, read from the parts file. Returns false when no
+  // run file is to be made; sets `damaged` when the parts file does not
+  // hold what the records say (no run file can be made then).
+  bool PlanRunFiles(const std::vector<std::string>& sources, const RunPages& pages,
+                    RunOutput& output, RunFilesPlan& plan, bool& damaged);
+  // Appends the run files' stamps, those written by `plan` and those it
+  // left, so that the next run can tell them unchanged.
+  void RecordRunFiles(const RunFilesPlan& plan);
+  // Makes the next run a full one: the parts file could not be read.
+  void Forget();
+  const std::string& PartsFile() const { return partsFile_; }
 
  private:
   void Load();
@@ -106,9 +135,24 @@ class UpdateRun {
   // `out` the first time.
   std::uint32_t InputIndex(const std::string& path, const Stamp* known, std::string& out);
   // Appends the record of `job` to the state file.
-  void Append(const FileJob& job, bool sourceRewritten);
+  void Append(FileJob& job, bool sourceRewritten);
+
+  // What one source gives to the run files, by the table of its record.
+  struct Entry {
+    const std::string* source;
+    std::string stylesheetPath;
+    std::string page;  // relative to the run's root
+    ContributionRef contribution;
+    const RunContribution* held = nullptr;
+  };
+  std::string StylesheetOf(const UpdateRecord& record) const;
+  bool ReadTable(const ContributionRef& given, ContributionTable& table, std::string& bytes) const;
+  bool ReadPiece(const ContributionRef& given, const ContributionPiece& piece,
+                 std::string& bytes) const;
+  void OpenParts();
 
   std::string stateFile_;
+  std::string partsFile_;
   StateHead head_;
   std::string reason_;
   std::string notSaved_;
@@ -126,13 +170,21 @@ class UpdateRun {
   std::unordered_map<std::string, std::uint32_t> inputIndex_;
   std::uint32_t nextInput_ = 0;
   std::unique_ptr<rtl::AppendingFile> log_;
-  // What the files converted by this run gave to the run's files, by source.
+  std::unique_ptr<rtl::AppendingFile> parts_;
+  // Where the files converted by this run put what they gave, by source;
+  // held here only when the parts file could not take it.
   struct Given {
     std::string stylesheetPath;
     std::string page;  // the page's file name
-    RunContribution contribution;
+    ContributionRef contribution;
+    std::unique_ptr<RunContribution> held;
   };
+  bool keeping_ = false;
+  bool keptFile_ = false;  // the state file was left as the last run wrote it
   std::unordered_map<std::string, Given> given_;
+  std::uint64_t sequence_ = 0;  // of this run's contributions, once planned
+  // The last run's files that this run leaves, once planned.
+  std::vector<RunFileRecord> standing_;
 };
 
 }  // namespace engine

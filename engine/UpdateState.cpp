@@ -1,6 +1,7 @@
 #include "engine/UpdateState.h"
 
 #include <cstring>
+#include <map>
 
 namespace engine {
 
@@ -32,9 +33,15 @@ std::uint64_t HashBytes(std::string_view bytes) {
 namespace {
 
 constexpr std::string_view kMark("veltrane state\n\x1a", 16);
-constexpr std::uint32_t kLayout = 3;
+constexpr std::string_view kPartsMark("veltrane parts\n\x1a", 16);
+constexpr std::uint32_t kLayout = 4;
 
-enum BlockKind : std::uint32_t { kHeadBlock = 1, kInputBlock = 2, kRecordBlock = 3 };
+enum BlockKind : std::uint32_t {
+  kHeadBlock = 1,
+  kInputBlock = 2,
+  kRecordBlock = 3,
+  kRunFilesBlock = 4,
+};
 
 // Little-endian numbers, strings with their length before them.
 class Writer {
@@ -170,35 +177,118 @@ bool DecodeRecord(std::string_view payload, UpdateState& state) {
     index = reader.U32();
     if (index >= state.inputs.size()) return false;
   }
-  // The contribution, the bulk of a record, is decoded when it is wanted.
-  record.contributionBytes = reader.Take(reader.Left());
-  if (!reader.ok() || record.contributionBytes.empty()) return false;
+  ContributionRef& given = record.contribution;
+  given.offset = reader.U64();
+  given.length = reader.U64();
+  given.tableLength = reader.U32();
+  given.tableHash = reader.U64();
+  if (!reader.ok() || !reader.AtEnd() || given.tableLength > given.length) return false;
   state.records.push_back(std::move(record));
+  return true;
+}
+
+bool DecodeRunFiles(std::string_view payload, UpdateState& state) {
+  Reader reader(payload);
+  RunFilesRecord runFiles;
+  runFiles.present = true;
+  runFiles.sequence = reader.U64();
+  const std::uint32_t count = reader.U32();
+  if (!reader.ok() || count > reader.Left() / 9) return false;
+  runFiles.files.resize(count);
+  for (RunFileRecord& file : runFiles.files) {
+    file.name = reader.Text();
+    file.part = reader.Text();
+    file.fromPart = reader.U8() != 0;
+    file.stamp = reader.StampOf();
+  }
+  if (!reader.ok() || !reader.AtEnd()) return false;
+  state.runFiles = std::move(runFiles);
   return true;
 }
 
 }  // namespace
 
-bool DecodeContribution(std::string_view bytes, RunContribution& contribution) {
-  Reader reader(bytes);
-  contribution = RunContribution();
-  contribution.made = reader.U8() != 0;
-  const std::uint32_t parts = reader.U32();
-  // Each part takes at least its four lengths.
-  if (!reader.ok() || parts > reader.Left() / 16) return false;
-  contribution.parts.parts.resize(parts);
-  for (xmlsvc::ResultPart& part : contribution.parts.parts) {
-    part.name = reader.Text();
-    part.head = reader.Text();
-    part.lead = reader.Text();
-    part.text = reader.Text();
+EncodedContribution EncodeContribution(const RunContribution& contribution) {
+  // One piece per part file, in the order the files first appear.
+  std::vector<const xmlsvc::ResultPart*> firsts;
+  std::map<std::string_view, std::string> texts;
+  for (const xmlsvc::ResultPart& part : contribution.parts.parts) {
+    auto [at, added] = texts.try_emplace(part.name);
+    if (added) firsts.push_back(&part);
+    at->second += part.text;
   }
-  contribution.parts.rest = reader.Text();
-  if (!reader.ok() || !reader.AtEnd()) {
-    contribution = RunContribution();
+  std::string pieces = contribution.parts.rest;
+  Writer table;
+  table.U32(static_cast<std::uint32_t>(firsts.size()));
+  table.U64(pieces.size());
+  table.U64(HashBytes(pieces));
+  for (const xmlsvc::ResultPart* first : firsts) {
+    Writer piece;
+    piece.Text(first->head);
+    piece.Text(first->lead);
+    piece.Text(texts[first->name]);
+    piece.Text(first->pageBytes);
+    piece.Text(first->next);
+    table.Text(first->name);
+    table.U64(piece.Bytes().size());
+    table.U64(HashBytes(piece.Bytes()));
+    pieces += piece.Bytes();
+  }
+  EncodedContribution encoded;
+  encoded.tableLength = static_cast<std::uint32_t>(table.Bytes().size());
+  encoded.tableHash = HashBytes(table.Bytes());
+  encoded.bytes = std::move(table.Bytes());
+  encoded.bytes += pieces;
+  return encoded;
+}
+
+bool DecodeTable(std::string_view bytes, ContributionTable& out) {
+  Reader reader(bytes);
+  out = ContributionTable();
+  const std::uint32_t count = reader.U32();
+  out.rest.offset = bytes.size();
+  out.rest.length = reader.U64();
+  out.rest.hash = reader.U64();
+  // Each piece takes at least its three lengths.
+  if (!reader.ok() || count > reader.Left() / 20) return false;
+  out.parts.resize(count);
+  std::uint64_t at = out.rest.offset + out.rest.length;
+  for (ContributionPiece& piece : out.parts) {
+    piece.name = reader.Text();
+    piece.offset = at;
+    piece.length = reader.U64();
+    piece.hash = reader.U64();
+    at += piece.length;
+  }
+  return reader.ok() && reader.AtEnd();
+}
+
+bool DecodePart(std::string_view name, std::string_view bytes, xmlsvc::ResultPart& part) {
+  Reader reader(bytes);
+  part = xmlsvc::ResultPart();
+  part.name = name;
+  part.head = reader.Text();
+  part.lead = reader.Text();
+  part.text = reader.Text();
+  part.pageBytes = reader.Text();
+  part.next = reader.Text();
+  return reader.ok() && reader.AtEnd();
+}
+
+std::string EncodePartsHead(std::uint64_t id) {
+  Writer head;
+  head.Bytes() += kPartsMark;
+  head.U64(id);
+  return std::move(head.Bytes());
+}
+
+bool DecodePartsHead(std::string_view bytes, std::uint64_t& id) {
+  if (bytes.size() != kPartsHeadSize || bytes.substr(0, kPartsMark.size()) != kPartsMark) {
     return false;
   }
-  return true;
+  Reader reader(bytes.substr(kPartsMark.size()));
+  id = reader.U64();
+  return reader.ok();
 }
 
 StateLoad DecodeState(std::string_view bytes, UpdateState& state) {
@@ -215,13 +305,16 @@ StateLoad DecodeState(std::string_view bytes, UpdateState& state) {
   state.head.build = head.Text();
   state.head.keys = head.Text();
   state.head.pageList = head.U64();
+  state.head.partsId = head.U64();
   if (!head.ok() || !head.AtEnd()) return StateLoad::Damaged;
   for (const char* start = payload.data() + payload.size(); NextBlock(reader, kind, payload);
        start = payload.data() + payload.size()) {
-    const bool decoded = kind == kInputBlock    ? DecodeInput(payload, state)
-                         : kind == kRecordBlock ? DecodeRecord(payload, state)
-                                                : false;
+    const bool decoded = kind == kInputBlock      ? DecodeInput(payload, state)
+                         : kind == kRecordBlock   ? DecodeRecord(payload, state)
+                         : kind == kRunFilesBlock ? DecodeRunFiles(payload, state)
+                                                  : false;
     if (!decoded) break;
+    if (kind == kRunFilesBlock) continue;
     const std::string_view block(start, static_cast<std::size_t>(payload.data() + payload.size() - start));
     if (kind == kInputBlock) {
       state.inputs.back().block = block;
@@ -240,6 +333,7 @@ std::string EncodeHead(const StateHead& head) {
   payload.Text(head.build);
   payload.Text(head.keys);
   payload.U64(head.pageList);
+  payload.U64(head.partsId);
   return start.Bytes() + Block(kHeadBlock, payload.Bytes());
 }
 
@@ -260,17 +354,24 @@ std::string EncodeRecord(const UpdateRecord& record) {
   payload.U32(record.stylesheets);
   payload.U32(static_cast<std::uint32_t>(record.inputs.size()));
   for (std::uint32_t index : record.inputs) payload.U32(index);
-  const RunContribution& contribution = record.contribution;
-  payload.U8(contribution.made ? 1 : 0);
-  payload.U32(static_cast<std::uint32_t>(contribution.parts.parts.size()));
-  for (const xmlsvc::ResultPart& part : contribution.parts.parts) {
-    payload.Text(part.name);
-    payload.Text(part.head);
-    payload.Text(part.lead);
-    payload.Text(part.text);
-  }
-  payload.Text(contribution.parts.rest);
+  payload.U64(record.contribution.offset);
+  payload.U64(record.contribution.length);
+  payload.U32(record.contribution.tableLength);
+  payload.U64(record.contribution.tableHash);
   return Block(kRecordBlock, payload.Bytes());
+}
+
+std::string EncodeRunFiles(const RunFilesRecord& runFiles) {
+  Writer payload;
+  payload.U64(runFiles.sequence);
+  payload.U32(static_cast<std::uint32_t>(runFiles.files.size()));
+  for (const RunFileRecord& file : runFiles.files) {
+    payload.Text(file.name);
+    payload.Text(file.part);
+    payload.U8(file.fromPart ? 1 : 0);
+    payload.StampOf(file.stamp);
+  }
+  return Block(kRunFilesBlock, payload.Bytes());
 }
 
 }  // namespace engine

@@ -33,6 +33,7 @@ struct UpdateOutcome {
   int upToDate = 0;                  // files left as they were
 };
 struct FileJob;
+struct RunFilesPlan;
 struct RunSettings;
 class RunPages;
 
@@ -187,11 +188,13 @@ class TGenerateHTML {
   // one of them or of their modules.
   void ProtectRunStylesheets();
   // Writes the files that the sources' contributions make, once the pages
-  // are written.
-  void WriteRunFiles();
+  // are written; with `plan`, only what it asks, telling it what was
+  // written. False when the run ended early and wrote none.
+  bool WriteRunFiles(RunFilesPlan* plan = nullptr);
   // Writes `content` as the run file `name` (relative to the run's root),
   // only where no file is, or an earlier run's, and only when it differs.
-  void WriteRunFile(const std::string& name, const std::string& content);
+  // True when the file holds `content` afterwards.
+  bool WriteRunFile(const std::string& name, const std::string& content);
   // Writes `content` as the whole of `name`: a new file is created, an
   // existing one rewritten keeping its identity.
   void WriteWhole(const std::string& name, const std::string& content);

@@ -37,7 +37,7 @@ PrivateRead ReadPrivateFile(const std::string& path, std::string& content) {
 class AppendingFile::Impl {
  public:
   explicit Impl(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st;
     if (fd_ >= 0 && (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(fd_);
@@ -45,18 +45,37 @@ class AppendingFile::Impl {
       errno = EINVAL;
     }
     if (fd_ < 0) posix::Fail<EFCreateError>(msg::SFCreateError, path, errno);
+    size = static_cast<std::uint64_t>(st.st_size);
   }
   ~Impl() { ::close(fd_); }
   void Append(std::string_view bytes) { posix::WriteAll(fd_, bytes.data(), bytes.size()); }
+  bool ReadAt(std::uint64_t offset, std::size_t count, std::string& out) const {
+    out.resize(count);
+    std::size_t have = 0;
+    while (have < count) {
+      const ssize_t n = ::pread(fd_, out.data() + have, count - have,
+                                static_cast<off_t>(offset + have));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      have += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  std::uint64_t size = 0;
 
  private:
   int fd_ = -1;
 };
 
-AppendingFile::AppendingFile(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
+AppendingFile::AppendingFile(const std::string& path)
+    : impl_(std::make_unique<Impl>(path)), size_(impl_->size) {}
 AppendingFile::~AppendingFile() = default;
 void AppendingFile::Append(std::string_view bytes) {
   impl_->Append(bytes);
+  size_ += bytes.size();
+}
+bool AppendingFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& out) const {
+  return impl_->ReadAt(offset, count, out);
 }
 
 }  // namespace rtl

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "rtl/Exceptions.h"
 #include "rtl/FileIo_win32.h"
 #include "rtl/Messages.h"
@@ -51,19 +53,50 @@ PrivateRead ReadPrivateFile(const std::string& path, std::string& content) {
 
 class AppendingFile::Impl {
  public:
-  explicit Impl(const std::string& path) : h_(OpenOwn(path, FILE_APPEND_DATA)) {
+  // Appended to only (no FILE_WRITE_DATA): every write goes to the end,
+  // wherever a read left the file pointer.
+  explicit Impl(const std::string& path) : h_(OpenOwn(path, FILE_APPEND_DATA | GENERIC_READ)) {
+    LARGE_INTEGER length;
+    length.QuadPart = 0;
+    if (h_.ok() && !::GetFileSizeEx(h_.get(), &length)) {
+      const DWORD error = ::GetLastError();
+      h_.Reset();
+      ::SetLastError(error);
+    }
     if (!h_.ok()) win32::Fail<EFCreateError>(msg::SFCreateError, path, ::GetLastError());
+    size = static_cast<std::uint64_t>(length.QuadPart);
   }
   void Append(std::string_view bytes) { win32::WriteAll(h_.get(), bytes.data(), bytes.size()); }
+  bool ReadAt(std::uint64_t offset, std::size_t count, std::string& out) const {
+    out.resize(count);
+    std::size_t have = 0;
+    while (have < count) {
+      OVERLAPPED at = {};
+      const std::uint64_t from = offset + have;
+      at.Offset = static_cast<DWORD>(from);
+      at.OffsetHigh = static_cast<DWORD>(from >> 32);
+      const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count - have, 1u << 30));
+      DWORD got = 0;
+      if (!::ReadFile(h_.get(), out.data() + have, ask, &got, &at) || got == 0) return false;
+      have += got;
+    }
+    return true;
+  }
+  std::uint64_t size = 0;
 
  private:
   win32::Handle h_;
 };
 
-AppendingFile::AppendingFile(const std::string& path) : impl_(std::make_unique<Impl>(path)) {}
+AppendingFile::AppendingFile(const std::string& path)
+    : impl_(std::make_unique<Impl>(path)), size_(impl_->size) {}
 AppendingFile::~AppendingFile() = default;
 void AppendingFile::Append(std::string_view bytes) {
   impl_->Append(bytes);
+  size_ += bytes.size();
+}
+bool AppendingFile::ReadAt(std::uint64_t offset, std::size_t count, std::string& out) const {
+  return impl_->ReadAt(offset, count, out);
 }
 
 }  // namespace rtl

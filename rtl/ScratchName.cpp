@@ -50,14 +50,21 @@ bool IsTemporaryScratchName(std::string_view name) {
   return ScratchSuffix(name) == kTemporarySuffix;
 }
 
-bool IsStateFileName(std::string_view name) {
-  const std::string_view state = kStateFileName;
-  if (name.size() != state.size()) return false;
+namespace {
+
+bool SameLetters(std::string_view name, std::string_view own) {
+  if (name.size() != own.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-    if (c != state[i]) return false;
+    if (c != own[i]) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool IsStateFileName(std::string_view name) {
+  return SameLetters(name, kStateFileName) || SameLetters(name, kPartsFileName);
 }
 
 }  // namespace rtl

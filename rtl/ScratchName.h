@@ -32,8 +32,11 @@ bool IsTemporaryScratchName(std::string_view name);
 
 // The name of the state file of update runs, one per output location.
 inline constexpr char kStateFileName[] = ".veltrane-state";
-// True when `name` (a name without folder) is kStateFileName, ASCII letters
-// in either case.
+// Beside it, what the pages gave to the run's own files, which the state's
+// records point into.
+inline constexpr char kPartsFileName[] = ".veltrane-parts";
+// True when `name` (a name without folder) is kStateFileName or
+// kPartsFileName, ASCII letters in either case.
 bool IsStateFileName(std::string_view name);
 
 }  // namespace rtl

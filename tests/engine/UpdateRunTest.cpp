@@ -192,6 +192,20 @@ const Change kChanges[] = {
     {"other /t", Nothing, Nothing, With(&Keys::schema, "s.xsl"), {"a.xml", "b.xml", "c.xml"}, {}, true},
     {"other version", Nothing, Nothing, With(&Keys::build, "build 2"), {"a.xml", "b.xml", "c.xml"}, {},
      true},
+    {"run file deleted", Nothing,
+     [](const TempDir& d) { std::filesystem::remove(FsPath(d / "out/all.txt")); }, {}, {}, {}},
+    {"run file edited", Nothing,
+     [](const TempDir& d) { d.Write("out/all.txt", "veltrane:run-file\nmine"); }, {}, {}, {}},
+    {"every unit removed", Nothing,
+     [](const TempDir& d) {
+       for (const char* name : {"a", "b", "c"}) {
+         std::filesystem::remove(FsPath(d / (std::string("src/") + name + ".xml")));
+       }
+     },
+     {}, {}, {"a.html", "b.html", "c.html"}},
+    {"parts file damaged", Nothing,
+     [](const TempDir& d) { d.Write(std::string("out/") + rtl::kPartsFileName, "garbage"); }, {},
+     {"a.xml", "b.xml", "c.xml"}, {}, true},
     {"state damaged", Nothing,
      [](const TempDir& d) { d.Write(std::string("out/") + rtl::kStateFileName, "garbage"); }, {},
      {"a.xml", "b.xml", "c.xml"}, {}, true},
