@@ -86,6 +86,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   if (!Extension.empty()) SetExtension(Extension);
   SetAddLink(AddLink);
   state_->settings = SettingsFromFields(&state_->pages);
+  LoadUpdate(source.folder, source.mask);
   state_->pages.Build(ListedSources(), source.folder, FExtension, FOutputDir);
   state_->settings.stampsSources = state_->update;
   StartUpdate(source.folder, source.mask);
@@ -125,7 +126,7 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
   state_->updateRun.reset();
 }
 
-void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& mask) {
+void TGenerateHTML::LoadUpdate(const std::string& folder, const std::string& mask) {
   ConverterState& state = *state_;
   state.updateRun.reset();
   if (!state.update) return;
@@ -138,8 +139,16 @@ void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& ma
     keys += std::to_string(key.size()) + ':' + key;
   }
   const std::string location = settings.outputDir.empty() ? folder : settings.outputDir;
-  auto run = std::make_unique<UpdateRun>(
+  state.updateRun = std::make_unique<UpdateRun>(
       rtl::IncludeTrailingDelimiter(location) + rtl::kStateFileName, StateHead{state.build, keys});
+  state.updateRun->Load();
+}
+
+void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& mask) {
+  ConverterState& state = *state_;
+  if (!state.updateRun) return;
+  const RunSettings& settings = state.settings;
+  std::unique_ptr<UpdateRun> run = std::move(state.updateRun);
   const auto pageOf = [&settings](const std::string& source) {
     return settings.MakesPages()
                ? MakeOutputFileName(source, settings.extension, settings.outputDir)
@@ -174,9 +183,7 @@ void TGenerateHTML::StartUpdate(const std::string& folder, const std::string& ma
 std::vector<std::string> TGenerateHTML::ListedSources() {
   const RunSettings& settings = state_->settings;
   const std::vector<std::string>& sources = state_->guard.Sources();
-  // An update run reads only the sources that changed: reading all of them
-  // ahead would cost it more than its conversions.
-  if (!settings.MakesPages() || state_->update || StopRequested()) return sources;
+  if (!settings.MakesPages() || sources.empty() || StopRequested()) return sources;
   // The run's stylesheet as the first source sees it: when it takes no
   // page list, no source is read ahead.
   const std::string& first = sources.front();
@@ -202,7 +209,9 @@ std::vector<std::string> TGenerateHTML::ListedSources() {
   // A source that does not load gets no page, and neither does one whose
   // page would replace a file that the run reads: the list leaves them out,
   // so that no page links to them. Checked as streams, spread over the
-  // workers.
+  // workers; an update run reads only the sources that changed since they
+  // last loaded.
+  const UpdateRun* update = state_->updateRun.get();
   const int workers = state_->workerCount > 0
                           ? state_->workerCount
                           : static_cast<int>(std::thread::hardware_concurrency());
@@ -210,7 +219,7 @@ std::vector<std::string> TGenerateHTML::ListedSources() {
   std::vector<char> kept = CheckInParallel(sources.size(), workers, [&](std::size_t i) {
     if (StopRequested()) return true;
     pageIds[i] = rtl::GetFileId(MakeOutputFileName(sources[i], settings.extension, settings.outputDir));
-    return xmlsvc::IsWellFormedFile(sources[i]);
+    return (update && update->LoadedBefore(sources[i])) || xmlsvc::IsWellFormedFile(sources[i]);
   });
   std::unordered_set<rtl::FileId, rtl::FileIdHash> read;
   bool readMade = false;

@@ -29,6 +29,8 @@ UpdateRun::UpdateRun(std::string stateFile, StateHead head)
 UpdateRun::~UpdateRun() = default;
 
 void UpdateRun::Load() {
+  if (loaded_) return;
+  loaded_ = true;
   std::string& bytes = bytes_;
   switch (rtl::ReadPrivateFile(stateFile_, bytes)) {
     case rtl::PrivateRead::Missing:
@@ -65,6 +67,14 @@ void UpdateRun::Load() {
   }
   inputState_.assign(old_.inputs.size(), 0);
   found_.assign(old_.records.size(), false);
+}
+
+bool UpdateRun::LoadedBefore(const std::string& source) const {
+  if (!reason_.empty()) return false;
+  const auto found = recordOf_.find(source);
+  if (found == recordOf_.end()) return false;
+  const UpdateRecord& record = old_.records[found->second];
+  return record.sourceStamp && rtl::StampOf(source) == record.sourceStamp;
 }
 
 void UpdateRun::OpenParts() {

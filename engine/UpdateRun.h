@@ -59,6 +59,13 @@ class UpdateRun {
   // is unchanged or unread. Then writes the new state: the head and the
   // records of the files that stay. When the state cannot be written,
   // every file is converted.
+  // Reads the state file and opens the parts file; once, before Start.
+  void Load();
+  // True when `source` has a record of this state and is as it was when
+  // the record was made: it loaded then, so it loads now. Safe from any
+  // thread once Load has returned.
+  bool LoadedBefore(const std::string& source) const;
+
   template <class PageOf>
   void Start(const std::vector<std::string>& sources, std::uint64_t pageList,
              const PageOf& pageOf) {
@@ -124,7 +131,6 @@ class UpdateRun {
   const std::string& PartsFile() const { return partsFile_; }
 
  private:
-  void Load();
   // The record of `source` when it is up to date, else null.
   const UpdateRecord* UpToDateRecord(const std::string& source, const std::string& page,
                                      std::uint64_t pageList);
@@ -179,6 +185,7 @@ class UpdateRun {
     ContributionRef contribution;
     std::unique_ptr<RunContribution> held;
   };
+  bool loaded_ = false;
   bool keeping_ = false;
   bool keptFile_ = false;  // the state file was left as the last run wrote it
   std::unordered_map<std::string, Given> given_;

@@ -175,9 +175,12 @@ class TGenerateHTML {
   void WritePage(const std::string& name, const std::string& stylesheet,
                  const std::vector<std::string>& modules,
                  const std::function<void(rtl::TStream&)>& fill);
-  // Reads the state of an update run, removes the pages of vanished
-  // sources and counts the files that are up to date; `folder` and `mask`
-  // are the walk's.
+  // Reads the state of an update run, before the page list is made, so
+  // that the list leaves out the same sources as a full run without
+  // reading those that loaded before and have not changed. Then
+  // StartUpdate removes the pages of vanished sources and counts the files
+  // that are up to date; `folder` and `mask` are the walk's.
+  void LoadUpdate(const std::string& folder, const std::string& mask);
   void StartUpdate(const std::string& folder, const std::string& mask);
   // The sources whose pages the run lists for its stylesheets: when the
   // run's stylesheet takes the list, those that load and whose page would

@@ -140,6 +140,7 @@ struct Change {
   Names rebuilt;
   Names removed;  // pages, by file name
   bool fullRun = false;
+  Names failing;  // converted again by every run: they fail
 };
 
 void PrintTo(const Change& change, std::ostream* out) {
@@ -185,13 +186,23 @@ const Change kChanges[] = {
     {"page edited", Nothing, [](const TempDir& d) { d.Write("out/b.html", "mine"); }, {},
      {"b.xml"}, {}},
     {"failed file mended", [](const TempDir& d) { d.Write("src/e.xml", "<broken"); },
-     [](const TempDir& d) { d.Write("src/e.xml", Unit("e")); }, {}, {"e.xml"}, {}},
+     [](const TempDir& d) { d.Write("src/e.xml", Unit("e")); }, {}, {"a.xml", "e.xml"}, {}},
     {"other /o", Nothing, [](const TempDir& d) { d.MakeDir("out2"); }, With(&Keys::out, "out2"),
      {"a.xml", "b.xml", "c.xml"}, {}, true},
     {"other /e", Nothing, Nothing, With(&Keys::ext, "htm"), {"a.xml", "b.xml", "c.xml"}, {}, true},
     {"other /t", Nothing, Nothing, With(&Keys::schema, "s.xsl"), {"a.xml", "b.xml", "c.xml"}, {}, true},
     {"other version", Nothing, Nothing, With(&Keys::build, "build 2"), {"a.xml", "b.xml", "c.xml"}, {},
      true},
+    {"broken unit left out of the page list",
+     [](const TempDir& d) { d.Write("src/e.xml", "<broken"); }, Nothing, {}, {"e.xml"}, {}, false,
+     {"e.xml"}},
+    {"broken unit, another mended",
+     [](const TempDir& d) {
+       d.Write("src/e.xml", "<broken");
+       d.Write("src/f.xml", "<broken");
+     },
+     [](const TempDir& d) { d.Write("src/f.xml", Unit("f")); }, {}, {"a.xml", "e.xml", "f.xml"}, {},
+     false, {"e.xml"}},
     {"run file deleted", Nothing,
      [](const TempDir& d) { std::filesystem::remove(FsPath(d / "out/all.txt")); }, {}, {}, {}},
     {"run file edited", Nothing,
@@ -235,7 +246,7 @@ TEST_P(UpdateChange, RebuildsExactlyWhatItTouched) {
     ExpectPagesAsFullRun(dir, change.second);
     // And then nothing is left to do.
     const Seen third = Update(dir, workers, change.second);
-    EXPECT_EQ(third.converted, Names{});
+    EXPECT_EQ(third.converted, change.failing);
   }
 }
 
