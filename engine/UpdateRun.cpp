@@ -18,6 +18,13 @@
 
 namespace engine {
 
+namespace {
+
+// What the parts file may hold beyond twice what the records point at.
+constexpr std::uint64_t kPartsSlack = 64 * 1024;
+
+}  // namespace
+
 UpdateRun::UpdateRun(std::string stateFile, StateHead head)
     : stateFile_(std::move(stateFile)), head_(std::move(head)) {
   // Beside the state file, in the same folder.
@@ -146,13 +153,22 @@ void UpdateRun::Begin(std::uint64_t pageList) {
   const bool trusted = reason_.empty();
   // A state that holds exactly the records that stay, under the same head,
   // is kept as it is: a run in which nothing changed writes nothing.
-  const bool keepFile = trusted && old_.head.pageList == pageList && !upToDate_.empty() &&
-                        kept_.size() == upToDate_.size() && kept_.size() == old_.records.size();
+  // The parts file grows by what each run's converted files give; when
+  // most of it is what no record points at any more, it is written anew
+  // with what the last record of each source points at.
+  std::uint64_t live = 0;
+  if (trusted) {
+    for (const auto& [source, index] : recordOf_) live += old_.records[index].contribution.length;
+  }
+  const bool compact = trusted && parts_->Size() > kPartsHeadSize + 2 * (live + kPartsSlack);
+  const bool keepFile = trusted && !compact && old_.head.pageList == pageList &&
+                        !upToDate_.empty() && kept_.size() == upToDate_.size() &&
+                        kept_.size() == old_.records.size();
   head_.pageList = pageList;
   head_.partsId = old_.head.partsId;
   std::string bytes;
   std::string partsHead;
-  if (!trusted) {
+  if (!trusted || compact) {
     // A new parts file, under an id that no earlier state names.
     const auto now = std::chrono::system_clock::now().time_since_epoch().count();
     const std::string seed = std::to_string(now) + ':' + std::to_string(reinterpret_cast<std::uintptr_t>(this));
@@ -167,18 +183,38 @@ void UpdateRun::Begin(std::uint64_t pageList) {
       if (inputState_[i] == 1) inputIndex_.try_emplace(old_.inputs[i].path, i);
     }
     nextInput_ = static_cast<std::uint32_t>(old_.inputs.size());
-    if (!keepFile) {
-      bytes = EncodeHead(head_);
-      for (const StampedInput& input : old_.inputs) bytes += input.block;
-      for (const UpdateRecord* record : kept_) bytes += record->block;
-    }
-  } else {
-    bytes = EncodeHead(head_);
   }
   try {
+    if (compact) {
+      rtl::OutputFile file(partsFile_);
+      file.Stream().Write(partsHead.data(), partsHead.size());
+      std::uint64_t at = kPartsHeadSize;
+      std::string piece;
+      for (const auto& [source, index] : recordOf_) {
+        ContributionRef& given = old_.records[index].contribution;
+        if (!given.Given()) continue;
+        if (!parts_->ReadAt(given.offset, given.length, piece)) {
+          throw rtl::EReadError(rtl::Format(msg::SStateDamaged, {partsFile_}));
+        }
+        file.Stream().Write(piece.data(), piece.size());
+        given.offset = at;
+        at += given.length;
+      }
+      // Closed before it is replaced, as Windows wants.
+      parts_.reset();
+      file.Commit();
+      parts_ = std::make_unique<rtl::AppendingFile>(partsFile_);
+    }
+    if (trusted && !keepFile) {
+      bytes = EncodeHead(head_);
+      for (const StampedInput& input : old_.inputs) bytes += input.block;
+      for (const UpdateRecord* record : kept_) bytes += compact ? EncodeRecord(*record) : std::string(record->block);
+    } else if (!trusted) {
+      bytes = EncodeHead(head_);
+    }
     // The parts file before the state that names it; each closed before it
     // is opened again to be appended to.
-    if (!partsHead.empty()) {
+    if (!trusted) {
       parts_.reset();
       rtl::OutputFile file(partsFile_);
       file.Stream().Write(partsHead.data(), partsHead.size());

@@ -339,3 +339,28 @@ TEST(UpdateRun, ARunStoppedAfterItsKthCommitLeavesTheRestToTheNext) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each run appends what its converted pages gave; the parts file is written
+// anew before what no record points at outgrows the rest, and the run files
+// still come out as a full run makes them.
+TEST(UpdateRun, ThePartsFileStaysWithinTwiceWhatItsRecordsPointAt) {
+  TempDir dir;
+  MakeTree(dir);
+  Update(dir, 1);
+  const std::string parts = dir / (std::string("out/") + rtl::kPartsFileName);
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    dir.Write("src/b.xml", Unit("b" + std::string(8000, static_cast<char>('a' + i % 26))));
+    EXPECT_EQ(Update(dir, 1).converted, Names{"b.xml"});
+    largest = std::max(largest, std::filesystem::file_size(FsPath(parts)));
+  }
+  // Three pages of at most 8 KB each, and the slack of 64 KB.
+  EXPECT_LT(largest, 2u * (3u * 8300u + 64u * 1024u) + 8300u);
+  ExpectPagesAsFullRun(dir, {});
+  EXPECT_EQ(Update(dir, 1).converted, Names{});
+}
+
+}  // namespace
