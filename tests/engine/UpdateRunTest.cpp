@@ -140,7 +140,7 @@ struct Change {
   Names rebuilt;
   Names removed;  // pages, by file name
   bool fullRun = false;
-  Names failing;  // converted again by every run: they fail
+  Names failing = {};  // converted again by every run: they fail
 };
 
 void PrintTo(const Change& change, std::ostream* out) {
