@@ -186,9 +186,9 @@ void UpdateRun::Begin(std::uint64_t pageList) {
   }
   try {
     if (compact) {
-      rtl::OutputFile file(partsFile_);
-      file.Stream().Write(partsHead.data(), partsHead.size());
-      std::uint64_t at = kPartsHeadSize;
+      // Read whole before the file is replaced: Windows lets no other
+      // handle at a file that this one has open.
+      std::string content = partsHead;
       std::string piece;
       for (const auto& [source, index] : recordOf_) {
         ContributionRef& given = old_.records[index].contribution;
@@ -196,12 +196,12 @@ void UpdateRun::Begin(std::uint64_t pageList) {
         if (!parts_->ReadAt(given.offset, given.length, piece)) {
           throw rtl::EReadError(rtl::Format(msg::SStateDamaged, {partsFile_}));
         }
-        file.Stream().Write(piece.data(), piece.size());
-        given.offset = at;
-        at += given.length;
+        given.offset = content.size();
+        content += piece;
       }
-      // Closed before it is replaced, as Windows wants.
       parts_.reset();
+      rtl::OutputFile file(partsFile_);
+      file.Stream().Write(content.data(), content.size());
       file.Commit();
       parts_ = std::make_unique<rtl::AppendingFile>(partsFile_);
     }
