@@ -246,11 +246,13 @@ void Progress(int files, int run, int runs, const std::string& style, const std:
 }
 
 // The update runs over one tree, taking turns: a full /u run (no state), a
-// /u run with nothing changed, one with one source touched, and find over
-// the tree, which lists what every run must list at least.
+// /u run with nothing changed, one with one source touched, one with a
+// declaration of one source renamed, and find over the tree, which lists
+// what every run must list at least.
 void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree& tree,
                     const fs::path& style, int files) {
   const fs::path state = tree.root / ".veltrane-state";
+  const fs::path parts = tree.root / ".veltrane-parts";
   const std::vector<std::string> env = {"VELTRANE_JOBS=" + std::to_string(tools.jobs)};
   const Command update = Output(
       {tools.veltrane.string(), (tree.root / "*.xml").string(), "/t", style.string(), "/b", "/u"},
@@ -258,9 +260,11 @@ void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree&
   const fs::path find = FindInPath("find");
   const Command floor = Output({find.string(), tree.root.string(), "-name", "*.xml"}, tree, "find");
   const char* labels[] = {"full /u run", "/u, nothing changed", "/u, one source touched",
-                          "find over the tree"};
-  Timing timings[4];
+                          "/u, one source edited", "find over the tree"};
+  constexpr int kCases = 5;
+  Timing timings[kCases];
   const fs::path touched = tree.corpus.files[tree.corpus.files.size() / 2];
+  const fs::path edited = tree.corpus.files[tree.corpus.files.size() / 3];
   for (int run = 1; run <= options.repeat; ++run) {
     RemovePages(tree.root);
     fs::remove(state);
@@ -274,18 +278,31 @@ void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree&
     RunOnce(timings[1], update);
     fs::last_write_time(touched, fs::last_write_time(touched) + std::chrono::seconds(run));
     RunOnce(timings[2], update);
-    if (!find.empty()) RunOnce(timings[3], floor);
-    for (int i = 0; i < 4; ++i) {
+    {
+      // Its first name gets two more letters: its page and its share of the
+      // search index and entry page change.
+      std::ifstream in(edited, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      const std::size_t at = text.find("name=\"");
+      if (at != std::string::npos) text.insert(at + 6, "Zq");
+      std::ofstream(edited, std::ios::binary | std::ios::trunc) << text;
+    }
+    RunOnce(timings[3], update);
+    if (!find.empty()) RunOnce(timings[4], floor);
+    for (int i = 0; i < kCases; ++i) {
       if (!timings[i].seconds.empty() || !timings[i].failure.empty()) {
         Progress(files, run, options.repeat, "update", labels[i], timings[i]);
       }
     }
   }
-  std::printf("Update runs, %d files, %d jobs (median of %d; state file %ju bytes):\n", files,
-              tools.jobs, options.repeat,
-              static_cast<std::uintmax_t>(fs::exists(state) ? fs::file_size(state) : 0));
+  std::printf(
+      "Update runs, %d files, %d jobs (median of %d; state file %ju bytes, parts file %ju):\n",
+      files, tools.jobs, options.repeat,
+      static_cast<std::uintmax_t>(fs::exists(state) ? fs::file_size(state) : 0),
+      static_cast<std::uintmax_t>(fs::exists(parts) ? fs::file_size(parts) : 0));
   const double full = Median(timings[0].seconds);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kCases; ++i) {
     if (!timings[i].failure.empty()) {
       std::printf("  %-26s failed: %s\n", labels[i], timings[i].failure.c_str());
       continue;
@@ -314,6 +331,7 @@ void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree&
               records);
   RemovePages(tree.root);
   fs::remove(state);
+  fs::remove(parts);
 }
 
 int Run(const BenchOptions& options) {
