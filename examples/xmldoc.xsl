@@ -52,6 +52,10 @@
 
   <xsl:param name="project-title" select="''"/>
   <xsl:param name="source-link" select="''"/>
+  <!-- "no": pages without the search across the run, and no index for it. -->
+  <xsl:param name="search" select="'yes'"/>
+  <!-- The most bytes of one file of the search index; a larger one comes in pages. -->
+  <xsl:param name="search-page-bytes" select="400000"/>
   <!-- A run of more pages carries, on each page, those around it (where
        Veltrane tells which they are): pages do not grow with the square of
        the run. -->
@@ -220,7 +224,7 @@
             <xsl:call-template name="stat"><xsl:with-param name="n" select="count($routines)"/><xsl:with-param name="one">routine</xsl:with-param><xsl:with-param name="many">routines</xsl:with-param></xsl:call-template>
             <xsl:call-template name="stat"><xsl:with-param name="n" select="count($consts | $strings)"/><xsl:with-param name="one">constant</xsl:with-param><xsl:with-param name="many">constants</xsl:with-param></xsl:call-template>
           </p>
-          <xsl:if test="$lookup"><xsl:call-template name="search-box"/></xsl:if>
+          <xsl:if test="$lookup and $search = 'yes'"><xsl:call-template name="search-box"/></xsl:if>
         </header>
 
         <aside class="side">
@@ -1910,40 +1914,52 @@ a{color:inherit}
        ending with VN(next file). Written with selects only and no template
        calls: this runs for every declaration of every page. -->
   <xsl:variable name="ix-lead" select="concat('VP(&quot;', str:encode-uri($run:page, false()), '&quot;);&#10;')"/>
-  <xsl:variable name="ix-from" select="'ABCDEFGHIJKLMNOPQRSTUVWXYZ&lt;&gt;{}(),.:;*?|/\&quot; '"/>
-  <xsl:variable name="ix-to" select="'abcdefghijklmnopqrstuvwxyz_______________'"/>
+  <!-- The file key: the first three characters of a name, capitals in
+       lower case (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic) and
+       these punctuation marks as "_". The script makes the same key from
+       what is typed. Small letters and digits stand for themselves early in
+       the table: translate looks each character up from its start. Names hold no quote or backslash, so they go into the
+       script's strings as they are. -->
+  <xsl:variable name="ix-wide-from" select="'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ'"/>
+  <xsl:variable name="ix-wide-to" select="'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįiĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюя'"/>
+  <xsl:variable name="ix-from" select="concat('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&lt;&gt;{}(),.:;*?|/\&quot; ', $ix-wide-from)"/>
+  <xsl:variable name="ix-to" select="concat('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0123456789_________________', $ix-wide-to)"/>
 
   <xsl:template name="run-index">
-    <xsl:for-each select="/namespace">
-      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
-        <xsl:value-of select="concat('VE(&quot;', translate(@name, '&quot;\', ''), '&quot;,&quot;namespace')"/>
-        <xsl:if test="contains">*</xsl:if>
-        <xsl:text>","");&#10;</xsl:text>
+    <xsl:if test="$search = 'yes'">
+      <!-- The parts inside take the attributes of this one. -->
+      <run:part head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
+        <!-- The unit, also under each later step of a dotted name. -->
+        <xsl:for-each select="/namespace">
+          <xsl:variable name="unit-entry" select="concat('VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
+          <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="$unit-entry"/></run:part>
+          <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), $ix-from, $ix-to) != translate(substring(current()/@name, 1, 3), $ix-from, $ix-to)]">
+            <run:part file="search/{translate(substring(., 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="$unit-entry"/></run:part>
+          </xsl:for-each>
+        </xsl:for-each>
+        <!-- The anchor is left to the script: the name with "(" and ")" for
+             "<" and ">", and "-2", "-3", ... for the second and later
+             declarations of one name on the page, overloads as id-of numbers
+             them. A name with a type's prefix letter and a capital after it
+             (TList, IStream, EError, PItem) is also filed without the letter. -->
+        <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
+          <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+          <xsl:if test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
+            <run:part file="search/{translate(substring(@name, 2, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+          </xsl:if>
+          <xsl:variable name="type" select="concat('VE(&quot;', @name, '.')"/>
+          <xsl:for-each select="members/*[@name]">
+            <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat($type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+          </xsl:for-each>
+        </xsl:for-each>
+        <!-- Types nested deeper: rare. -->
+        <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
+          <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
+          <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
+          <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat('VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/></run:part>
+        </xsl:for-each>
       </run:part>
-    </xsl:for-each>
-    <!-- The anchor is left to the script: the name with "(" and ")" for
-         "<" and ">", and "-2", "-3", ... for the second and later
-         declarations of one name on the page, overloads as id-of numbers
-         them. -->
-    <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
-        <xsl:value-of select="concat('VE(&quot;', translate(@name, '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
-      </run:part>
-      <xsl:for-each select="members/*[@name]">
-        <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
-          <xsl:value-of select="concat('VE(&quot;', translate(concat(../../@name, '.', @name), '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
-        </run:part>
-      </xsl:for-each>
-    </xsl:for-each>
-    <!-- Types nested deeper: rare. -->
-    <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
-      <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
-      <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="400000" next="VN(&quot;{{next}}&quot;);&#10;">
-        <xsl:value-of select="concat('VE(&quot;', translate($full, '&quot;\', ''), '&quot;,&quot;', local-name(), '&quot;,&quot;')"/>
-        <xsl:call-template name="id-of"/>
-        <xsl:text>");&#10;</xsl:text>
-      </run:part>
-    </xsl:for-each>
+    </xsl:if>
     <run:data>
       <u n="{/namespace/@name}" p="{$run:page}">
         <xsl:if test="/namespace/contains"><xsl:attribute name="program">yes</xsl:attribute></xsl:if>
@@ -2024,7 +2040,7 @@ a{color:inherit}
             <xsl:call-template name="stat"><xsl:with-param name="n" select="count($programs)"/><xsl:with-param name="one">program or package</xsl:with-param><xsl:with-param name="many">programs and packages</xsl:with-param></xsl:call-template>
             <xsl:call-template name="stat"><xsl:with-param name="n" select="count($units) - count($programs)"/><xsl:with-param name="one">unit</xsl:with-param><xsl:with-param name="many">units</xsl:with-param></xsl:call-template>
           </p>
-          <xsl:call-template name="search-box"/>
+          <xsl:if test="$search = 'yes'"><xsl:call-template name="search-box"/></xsl:if>
         </header>
         <main>
           <xsl:if test="count($programs) = 1">
@@ -2140,21 +2156,32 @@ a{color:inherit}
     };
     var load = function (k, file) {
       var s = d.createElement("script");
-      s.src = root + file;
+      s.src = root + file.split("/").map(encodeURIComponent).join("/");
       s.setAttribute("data-key", k);
-      s.onload = s.onerror = function () { parts[k] = parts[k] || []; if (keyOf(sq.value.trim()) === k) search(); };
+      s.onload = s.onerror = function () { parts[k] = parts[k] || []; if (typed().k === k) search(); };
       d.head.appendChild(s);
     };
     var more = function () {
-      var k = keyOf(sq.value.trim()), file = nexts[k];
+      var k = typed().k, file = nexts[k];
       if (!file) return;
       nexts[k] = "";
       load(k, file);
     };
-    <!-- As the index makes it: ASCII letters in lower case, punctuation as "_". -->
+    <!-- As the index makes it: the first three characters, letters of the
+         table in lower case, punctuation as "_". -->
+    var ixFrom = "<xsl:value-of select="$ix-wide-from"/>", ixTo = "<xsl:value-of select="$ix-wide-to"/>";
     var keyOf = function (text) {
-      return text.slice(0, 3).replace(/[A-Z]/g, function (c) { return c.toLowerCase(); })
-                 .replace(/[&lt;&gt;{}(),.:;*?|\/\\" ]/g, "_");
+      return Array.from(text).slice(0, 3).map(function (c) {
+        var at = ixFrom.indexOf(c);
+        return /[A-Z]/.test(c) ? c.toLowerCase() : /[&lt;&gt;{}(),.:;*?|\/\\" ]/.test(c) ? "_" : at >= 0 ? ixTo.charAt(at) : c;
+      }).join("");
+    };
+    <!-- What was typed: "TList.Add" is looked up under "Add" and matched
+         against whole names; anything else against each entry's own name
+         (a member's without its type's). -->
+    var typed = function () {
+      var text = sq.value.trim().replace(/\.+$/, ""), dot = text.lastIndexOf(".");
+      return { q: low(text), k: keyOf(dot > 0 ? text.slice(dot + 1) : text), whole: dot > 0 };
     };
     var unitOf = function (page) {
       var f = page.slice(page.lastIndexOf("/") + 1);
@@ -2163,13 +2190,12 @@ a{color:inherit}
     };
     var close = function () { sr.hidden = true; sq.setAttribute("aria-expanded", "false"); };
     var search = function () {
-      var q = low(sq.value.trim());
+      var t = typed(), q = t.q, k = t.k;
       if (!q) { close(); return; }
-      var k = keyOf(sq.value.trim());
       if (!parts[k]) {
         if (asked[k]) return;
         asked[k] = true;
-        load(k, "search/" + k + ".js");
+        load(k, "search/" + k + "_.js");
         return;
       }
       var first = [], then = [];
@@ -2183,7 +2209,7 @@ a{color:inherit}
           }
         });
         part[1].forEach(function (e) {
-          var own = low(e[1].charAt(0) === "n" ? e[0] : e[0].slice(e[0].lastIndexOf(".") + 1)),
+          var own = low(t.whole || e[1].charAt(0) === "n" ? e[0] : e[0].slice(e[0].lastIndexOf(".") + 1)),
               at = own.indexOf(q);
           if (at === 0) first.push([own, e, part[0]]);
           else if (at > 0) then.push([own, e, part[0]]);

@@ -3,7 +3,8 @@
 # stylesheet and checks the pages in headless Chromium: no script errors,
 # every link lands on a page and an anchor that exist, nothing wider than a
 # 390 px phone screen, the filter box hides members that do not match, the
-# search box finds a member of another unit and opens it at its anchor. Also
+# search box finds a member of another unit and opens it at its anchor (also
+# from an index in pages, in another case, and within a name). Also
 # runs tidy over the pages for URIs and ids it would reject.
 #
 #   scripts/browser-check.sh [BUILD_DIR]     (default: build, already built)
@@ -69,6 +70,32 @@ XSL
 mkdir -p "$work/sites/program-limited"
 "$build/veltrane" "$src/sample/*.xml" /t "$work/limited.xsl" /o "$work/sites/program-limited" /b
 
+# The search index in pages of at most 150 bytes, over the sample, the
+# fixtures and a unit with names in Cyrillic: a search must load further
+# pages, and find a name whose first letter is in another case.
+paged="$work/paged"
+rm -rf "$paged"
+mkdir -p "$paged/src" "$paged/site"
+cp -r examples "$paged/src/sample"
+cp -r tests/site/fixtures "$paged/src/fixtures"
+cat > "$paged/src/Warehouse.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<namespace name="Warehouse" platform="Win64">
+  <class name="ЁлкаНовогодняя" file="Warehouse.pas" line="5">
+    <members>
+      <procedure name="Зажечь" visibility="public" />
+    </members>
+  </class>
+</namespace>
+XML
+cat > "$work/paged.xsl" <<XSL
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:import href="$style"/>
+  <xsl:param name="search-page-bytes" select="150"/>
+</xsl:stylesheet>
+XSL
+"$build/veltrane" "$paged/src/*.xml" /t "$work/paged.xsl" /o "$paged/site" /b
+
 # tidy: no URI it would have to escape, no id defined twice.
 tidy_problems=$(find "$work/sites" -name '*.html' -print0 |
   xargs -0 -n 20 tidy -e -q 2>&1 | grep -iE 'URI|anchor .* already defined|not a valid id' || true)
@@ -90,6 +117,12 @@ done
 # The search across the run: a member of another unit, found from a page.
 searches=(--search "Shapes.Canvas.html|movenext|Shapes.Core.html#TShapeList(T).TEnumerator.MoveNext"
           --search "Shapes.Canvas.html|draw|Shapes.Core.html#TShape.Draw-2")
+# In pages: a name on a later page, a capital Cyrillic letter typed in small,
+# a type without its prefix letter, a member typed with its type.
+searches+=(--search "Shapes.Canvas.html|readat|Climate.Storage.ReadingLog.html#TReadingLog.ReadAt|$paged/site"
+           --search "Shapes.Canvas.html|ёлка|Warehouse.html#ЁлкаНовогодняя|$paged/site"
+           --search "Shapes.Canvas.html|shapelist|Shapes.Core.html#TShapeList(T)|$paged/site"
+           --search "Shapes.Canvas.html|tshape.draw|Shapes.Core.html#TShape.Draw|$paged/site")
 if [ -n "$corpus" ]; then
   searches+=(--search "LifeGL.html|FlushBufferOut|SynZip.html#TSynZipCompressor.FlushBufferOut")
 fi
@@ -98,6 +131,29 @@ status=0
 # the first (the pages are the same, only their places and lists differ).
 (cd "$work" && node check.mjs --shots "$work/shots" "${shots[@]}" "${searches[@]}" \
    "$work/sites/program-o" --links-only "$work/sites/program-beside" \
-   --links-only "$work/sites/program-limited") || status=$?
+   --links-only "$work/sites/program-limited" --links-only "$paged/site") || status=$?
 [ "$tidy_failed" -eq 0 ] || status=1
+
+# With VELTRANE_SEARCH_UNITS=N (and the corpus): a site of N copies of the
+# corpus, for the search's times on a large run (printed, not checked).
+units="${VELTRANE_SEARCH_UNITS:-}"
+if [ -n "$units" ] && [ -n "$corpus" ]; then
+  large="$work/large"
+  rm -rf "$large"
+  mkdir -p "$large/src" "$large/site"
+  originals=("$corpus"/*.xml)
+  for ((i = 0; i < units; ++i)); do
+    original="${originals[i % ${#originals[@]}]}"
+    cp "$original" "$large/src/$(printf %05d_ "$i")$(basename "$original")"
+  done
+  chmod -R u+w "$large/src"
+  "$build/veltrane" "$large/src/*.xml" /t "$style" /o "$large/site" /b
+  first="$(printf %05d_ 0)$(basename "${originals[0]}" .xml).html"
+  # A constructor named Create, in the first page of the largest file.
+  create=$(awk -F'"' '/^VP\(/ { page = $2 } /^VE\("[^"]*\.Create"/ { print page "#" $2; exit }' "$large/site/search/cre_.js")
+  (cd "$work" && node check.mjs --searches-only \
+     --search "$first|FlushBufferOut|$(printf %05d_ 15)SynZip.html#TSynZipCompressor.FlushBufferOut|$large/site" \
+     --search "$first|Create|$create|$large/site" "$large/site") || status=$?
+  echo "largest search file: $(find "$large/site/search" -type f -printf '%s %f\n' | sort -n | tail -1)"
+fi
 exit "$status"

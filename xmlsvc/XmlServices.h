@@ -285,7 +285,9 @@ class XslProcessor {
   // the result of later transformations are taken out of it before it is
   // serialised: each part becomes a ResultPart named by its attribute
   // nameAttribute, in document order, and the children of each data
-  // element go into `rest`. A result without them is written as it was.
+  // element go into `rest`. A part without nameAttribute only holds parts:
+  // they take its head, lead, page-bytes and next where they give none.
+  // A result without them is written as it was.
   void SetTakeOut(TakeOutRule rule);
   // What the last transformation's result gave up.
   ResultParts& TakenOut();

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include <libxml/encoding.h>
 #include <libxml/hash.h>
 #include <libxml/xpath.h>
@@ -68,27 +70,91 @@ void WriteResult(xmlDocPtr result, xsltStylesheetPtr style, rtl::TStream& output
   if (saved < 0 || closed < 0) scope.Fail();
 }
 
-std::string AttributeText(xmlNodePtr node, const char* name) {
-  detail::XmlCharPtr value(xmlGetNoNsProp(node, BAD_CAST name));
-  return value ? reinterpret_cast<const char*>(value.get()) : std::string();
-}
-
 bool IsNamed(xmlNodePtr node, const std::string& namespaceUri, const std::string& name) {
   return node->type == XML_ELEMENT_NODE && node->ns && node->ns->href &&
          name == reinterpret_cast<const char*>(node->name) &&
          namespaceUri == reinterpret_cast<const char*>(node->ns->href);
 }
 
+// A part's attributes in one pass over them, each over what `part` holds
+// already; true when it has the naming attribute. A part is made for every
+// entry of a search index, so values are read in place when they are one
+// text node, as the transformation makes them.
+bool ReadPartAttributes(xmlNodePtr node, const std::string& nameAttribute, ResultPart& part) {
+  bool named = false;
+  for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
+    if (attribute->ns) continue;
+    const char* name = reinterpret_cast<const char*>(attribute->name);
+    std::string* field = nullptr;
+    if (nameAttribute == name) {
+      field = &part.name;
+      named = true;
+    } else if (!std::strcmp(name, "head")) {
+      field = &part.head;
+    } else if (!std::strcmp(name, "lead")) {
+      field = &part.lead;
+    } else if (!std::strcmp(name, "page-bytes")) {
+      field = &part.pageBytes;
+    } else if (!std::strcmp(name, "next")) {
+      field = &part.next;
+    } else {
+      continue;
+    }
+    const xmlNodePtr value = attribute->children;
+    if (!value) {
+      field->clear();
+    } else if (!value->next && value->type == XML_TEXT_NODE && value->content) {
+      *field = reinterpret_cast<const char*>(value->content);
+    } else {
+      detail::XmlCharPtr text(xmlNodeListGetString(node->doc, value, 1));
+      *field = text ? reinterpret_cast<const char*>(text.get()) : "";
+    }
+  }
+  return named;
+}
+
 ResultPart PartOf(xmlNodePtr node, const std::string& nameAttribute) {
   ResultPart part;
-  part.name = AttributeText(node, nameAttribute.c_str());
-  part.head = AttributeText(node, "head");
-  part.lead = AttributeText(node, "lead");
-  part.pageBytes = AttributeText(node, "page-bytes");
-  part.next = AttributeText(node, "next");
+  ReadPartAttributes(node, nameAttribute, part);
   detail::XmlCharPtr text(xmlNodeGetContent(node));
   if (text) part.text = reinterpret_cast<const char*>(text.get());
   return part;
+}
+
+void TakePart(xmlNodePtr node, const TakeOutRule& rule, const ResultPart& around, ResultParts& parts);
+
+// The parts anywhere below `parent`.
+void TakePartsBelow(xmlNodePtr parent, const TakeOutRule& rule, const ResultPart& around,
+                    ResultParts& parts) {
+  for (xmlNodePtr child = parent->children; child; child = child->next) {
+    if (IsNamed(child, rule.namespaceUri, rule.partName)) {
+      TakePart(child, rule, around, parts);
+    } else if (child->type == XML_ELEMENT_NODE) {
+      TakePartsBelow(child, rule, around, parts);
+    }
+  }
+}
+
+// A part with its naming attribute becomes a ResultPart, the attributes it
+// lacks taken from `around`; one without it only holds parts, which take
+// the attributes it gives (and, where it lacks them, those of `around`).
+void TakePart(xmlNodePtr node, const TakeOutRule& rule, const ResultPart& around, ResultParts& parts) {
+  ResultPart part = around;
+  if (ReadPartAttributes(node, rule.nameAttribute, part)) {
+    const xmlNodePtr child = node->children;
+    if (!child) {
+      part.text.clear();
+    } else if (!child->next && child->type == XML_TEXT_NODE && child->content) {
+      // One text node, as a part usually is: read in place.
+      part.text = reinterpret_cast<const char*>(child->content);
+    } else {
+      detail::XmlCharPtr text(xmlNodeGetContent(node));
+      part.text = text ? reinterpret_cast<const char*>(text.get()) : "";
+    }
+    parts.parts.push_back(std::move(part));
+  } else {
+    TakePartsBelow(node, rule, part, parts);
+  }
 }
 
 void Dump(xmlBufferPtr buffer, xmlDocPtr doc, xmlNodePtr node, const ErrorScope& scope) {
@@ -136,7 +202,7 @@ void TakeOut(xmlDocPtr result, const TakeOutRule& rule, ResultParts& parts,
     const bool part = IsNamed(node, rule.namespaceUri, rule.partName);
     if (part || IsNamed(node, rule.namespaceUri, rule.dataName)) {
       if (part) {
-        parts.parts.push_back(PartOf(node, rule.nameAttribute));
+        TakePart(node, rule, ResultPart(), parts);
       } else {
         if (!rest) rest.reset(xmlBufferCreate());
         if (!rest) scope.Fail();

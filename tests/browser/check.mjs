@@ -5,7 +5,8 @@
 // between the header, the contents and the footer at either width.
 //
 //   node check.mjs [--shots DIR] [--shot NAME]... [--unwritten FILE]...
-//                  [--search FROM|QUERY|TARGET#ANCHOR]... [--links-only SITE]... SITE...
+//                  [--search FROM|QUERY|TARGET#ANCHOR[|SITE]]... [--searches-only]
+//                  [--links-only SITE]... SITE...
 //
 // SITE is a folder of pages (searched recursively); a site after
 // --links-only gets only the script-error and link checks. --shot names a page
@@ -13,9 +14,11 @@
 // --shots. --unwritten names a page file (e.g. Streams.html) whose source the
 // run could not convert: the run lists it among its pages before it knows,
 // so links to it are counted and shown apart instead of failing. --search
-// types QUERY into the search box of the page FROM (file name) of the first
-// site, then, from the keyboard, opens the first result, which must be
-// TARGET (file name) at ANCHOR, an id there. Prints one
+// types QUERY into the search box of the page FROM (file name) of SITE (the
+// first site when not given), asks for further pages of the index ("More
+// results") until TARGET (file name) at ANCHOR, an id there, is listed, and
+// opens it from the keyboard. --searches-only skips every other check (for a
+// site too large to walk). Prints one
 // line per failure and ends with "N passed, N failed".
 import { chromium } from "playwright-core";
 import { mkdtempSync, readdirSync, statSync, rmSync, mkdirSync } from "node:fs";
@@ -30,11 +33,13 @@ const shotNames = new Set();
 const unwritten = new Set();
 const searches = [];
 let shotDir = "";
+let searchesOnly = false;
 for (let i = 0; i < args.length; ++i) {
   if (args[i] === "--shots") shotDir = resolve(args[++i]);
   else if (args[i] === "--shot") shotNames.add(args[++i]);
   else if (args[i] === "--unwritten") unwritten.add(args[++i]);
   else if (args[i] === "--search") searches.push(args[++i].split("|"));
+  else if (args[i] === "--searches-only") searchesOnly = true;
   else if (args[i] === "--links-only") { const site = resolve(args[++i]); sites.push(site); linksOnly.add(site); }
   else sites.push(resolve(args[i]));
 }
@@ -106,8 +111,8 @@ try {
   // and the links it makes (after its script has built the navigation).
   const anchors = new Map();  // page path -> Set of ids
   const links = [];           // { from, href, url }
-  const all = sites.flatMap(pagesBelow);
-  const full = sites.filter((s) => !linksOnly.has(s)).flatMap(pagesBelow);
+  const all = searchesOnly ? [] : sites.flatMap(pagesBelow);
+  const full = searchesOnly ? [] : sites.filter((s) => !linksOnly.has(s)).flatMap(pagesBelow);
   for (const file of all) {
     errors = [];
     await page.setViewportSize(DESKTOP);
@@ -189,14 +194,14 @@ try {
     await page.waitForTimeout(150);
     check(await shown(pick.hide), `${file}: ${pick.hide} stays hidden after the filter is cleared`);
   }
-  check(filterPages > 0, "no page had members to filter");
+  check(searchesOnly || filterPages > 0, "no page had members to filter");
 
   // The search across the run: a name from another unit, typed into the
   // box, lists its link; the keyboard opens it at its anchor. The time to
   // the first results is printed, not checked.
-  for (const [from, query, target] of searches) {
+  for (const [from, query, target, siteDir] of searches) {
     const [targetFile, anchor] = target.split("#");
-    const start = pagesBelow(sites[0]).find((f) => basename(f) === from);
+    const start = pagesBelow(siteDir ? resolve(siteDir) : sites[0]).find((f) => basename(f) === from);
     if (!start) { check(false, `search: no page ${from}`); continue; }
     errors = [];
     await page.goto(pathToFileURL(start).href, { waitUntil: "load" });
@@ -212,11 +217,25 @@ try {
       input.dispatchEvent(new Event("input"));
       setTimeout(() => resolve(-1), 5000);
     }), query);
-    const results = await page.$$eval(".search ol li a", (as) => as.map((a) => a.href));
-    const at = results.findIndex((href) => basename(fileURLToPath(href.split("#")[0])) === targetFile &&
-                                           decodeURIComponent(new URL(href).hash.slice(1)) === anchor);
+    // A large index comes in pages: "More results" loads the next one.
+    let results = [], at = -1, further = 0;
+    for (;;) {
+      results = await page.$$eval(".search ol li a", (as) => as.map((a) => a.href));
+      at = results.findIndex((href) => basename(fileURLToPath(href.split("#")[0])) === targetFile &&
+                                       decodeURIComponent(new URL(href).hash.slice(1)) === anchor);
+      if (at >= 0 || !(await page.$(".search ol a.more")) || further === 20) break;
+      ++further;
+      await page.evaluate(() => new Promise((resolve) => {
+        const list = document.querySelector(".search ol");
+        const seen = new MutationObserver(() => { seen.disconnect(); resolve(); });
+        seen.observe(list, { childList: true });
+        list.querySelector("a.more").click();
+        setTimeout(resolve, 5000);
+      }));
+    }
     check(at >= 0, `search "${query}" from ${from}: ${target} not among ${results.length} results`);
-    console.log(`search "${query}" from ${from}: first results after ${took} ms, ${target} is result ${at + 1}`);
+    console.log(`search "${query}" from ${from}: first results after ${took} ms, ${target} is result ${at + 1}` +
+                (further ? `, after ${further} further pages of the index` : ""));
     if (at < 0) continue;
     await page.focus(".search input");
     for (let i = 0; i <= at; ++i) await page.keyboard.press("ArrowDown");

@@ -31,6 +31,8 @@ const char kCollecting[] =
     "<run:part file=\"by/{substring(*/@name, 1, 1)}.txt\" lead=\"no\">+</run:part>"
     "<run:part file=\"paged.txt\" head=\"H|\" page-bytes=\"18\" next=\"&gt;{{next}}|\">"
     "<xsl:value-of select=\"*/@name\"/>;</run:part>"
+    "<run:part head=\"veltrane:run-file \" lead=\"[\"><run:part file=\"held.txt\"><xsl:value-of select=\"*/@name\"/>;"
+    "</run:part><b><run:part file=\"held.txt\" lead=\"no\">+</run:part></b></run:part>"
     "<run:data><n><xsl:value-of select=\"*/@name\"/></n></run:data>.</xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:files\"><run:file name=\"list.txt\"/></xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:file\">veltrane:run-file <xsl:value-of select=\"$run:file\"/>:"
@@ -75,6 +77,8 @@ TEST(RunFiles, PartsAndTheStylesheetsFilesComeInWalkOrderAtAnyNumberOfWorkers) {
     EXPECT_EQ(ReadFile(dir / "src/paged.txt"), "H|alpha;>paged.2.txt|");
     EXPECT_EQ(ReadFile(dir / "src/paged.2.txt"), "H|beta;>paged.3.txt|");
     EXPECT_EQ(ReadFile(dir / "src/paged.3.txt"), "H|apple;");
+    // Parts inside a part without a file take its attributes.
+    EXPECT_EQ(ReadFile(dir / "src/held.txt"), "veltrane:run-file [alpha;+[beta;+[apple;+");
     // The page keeps everything else.
     EXPECT_EQ(ReadFile(dir / "src/alpha.html"), "page alpha.");
     EXPECT_EQ(ReadFile(dir / "src/list.txt"),
