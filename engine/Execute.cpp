@@ -216,10 +216,15 @@ std::vector<std::string> TGenerateHTML::ListedSources() {
                           ? state_->workerCount
                           : static_cast<int>(std::thread::hardware_concurrency());
   std::vector<std::optional<rtl::FileId>> pageIds(sources.size());
+  std::vector<Stamp> stamps(update ? sources.size() : 0);
   std::vector<char> kept = CheckInParallel(sources.size(), workers, [&](std::size_t i) {
     if (StopRequested()) return true;
     pageIds[i] = rtl::GetFileId(MakeOutputFileName(sources[i], settings.extension, settings.outputDir));
-    return (update && update->LoadedBefore(sources[i])) || xmlsvc::IsWellFormedFile(sources[i]);
+    if (update) {
+      stamps[i] = rtl::StampOf(sources[i]);
+      if (update->LoadedBefore(sources[i], stamps[i])) return true;
+    }
+    return xmlsvc::IsWellFormedFile(sources[i]);
   });
   std::unordered_set<rtl::FileId, rtl::FileIdHash> read;
   bool readMade = false;
@@ -229,8 +234,12 @@ std::vector<std::string> TGenerateHTML::ListedSources() {
     if (kept[i] && pageIds[i]) {
       // Only pages that exist already can be a file the run reads.
       if (!readMade) {
-        for (const std::string& path : sources) {
-          if (auto id = rtl::GetFileId(path)) read.insert(*id);
+        for (std::size_t k = 0; k < sources.size(); ++k) {
+          if (k < stamps.size() && stamps[k]) {
+            read.insert(rtl::FileId{stamps[k]->volume, stamps[k]->file});
+          } else if (auto id = rtl::GetFileId(sources[k])) {
+            read.insert(*id);
+          }
         }
         for (const std::string& path : modules) {
           if (auto id = rtl::GetFileId(path)) read.insert(*id);
@@ -242,6 +251,7 @@ std::vector<std::string> TGenerateHTML::ListedSources() {
     }
     if (kept[i]) listed.push_back(sources[i]);
   }
+  if (update) state_->updateRun->KeepSourceStamps(std::move(stamps));
   return listed;
 }
 

@@ -76,12 +76,11 @@ void UpdateRun::Load() {
   found_.assign(old_.records.size(), false);
 }
 
-bool UpdateRun::LoadedBefore(const std::string& source) const {
-  if (!reason_.empty()) return false;
+bool UpdateRun::LoadedBefore(const std::string& source, const Stamp& stamp) const {
+  if (!reason_.empty() || !stamp) return false;
   const auto found = recordOf_.find(source);
   if (found == recordOf_.end()) return false;
-  const UpdateRecord& record = old_.records[found->second];
-  return record.sourceStamp && rtl::StampOf(source) == record.sourceStamp;
+  return old_.records[found->second].sourceStamp == stamp;
 }
 
 void UpdateRun::OpenParts() {
@@ -110,7 +109,7 @@ bool UpdateRun::InputUnchanged(std::uint32_t index) {
 }
 
 const UpdateRecord* UpdateRun::UpToDateRecord(const std::string& source, const std::string& page,
-                                              std::uint64_t pageList) {
+                                              std::uint64_t pageList, const Stamp* sourceStamp) {
   const auto found = recordOf_.find(source);
   if (found == recordOf_.end()) return nullptr;
   found_[found->second] = true;
@@ -125,7 +124,9 @@ const UpdateRecord* UpdateRun::UpToDateRecord(const std::string& source, const s
                         given.length > parts_->Size() - given.offset)) {
     return nullptr;
   }
-  if (!record.sourceStamp || rtl::StampOf(source) != record.sourceStamp) return nullptr;
+  if (!record.sourceStamp || (sourceStamp ? *sourceStamp : rtl::StampOf(source)) != record.sourceStamp) {
+    return nullptr;
+  }
   if (!page.empty() && (!record.pageStamp || rtl::StampOf(page) != record.pageStamp)) {
     return nullptr;
   }

@@ -61,10 +61,13 @@ class UpdateRun {
   // every file is converted.
   // Reads the state file and opens the parts file; once, before Start.
   void Load();
-  // True when `source` has a record of this state and is as it was when
-  // the record was made: it loaded then, so it loads now. Safe from any
-  // thread once Load has returned.
-  bool LoadedBefore(const std::string& source) const;
+  // True when `source`, whose stamp is `stamp`, has a record of this state
+  // and is as it was when the record was made: it loaded then, so it loads
+  // now. Safe from any thread once Load has returned.
+  bool LoadedBefore(const std::string& source, const Stamp& stamp) const;
+  // The sources' stamps, in walk order, taken just before: Start needs
+  // not take them again.
+  void KeepSourceStamps(std::vector<Stamp> stamps) { sourceStamps_ = std::move(stamps); }
 
   template <class PageOf>
   void Start(const std::vector<std::string>& sources, std::uint64_t pageList,
@@ -73,7 +76,9 @@ class UpdateRun {
     if (reason_.empty()) {
       upToDate_.assign(sources.size(), false);
       for (std::size_t i = 0; i < sources.size(); ++i) {
-        if (const UpdateRecord* record = UpToDateRecord(sources[i], pageOf(sources[i]), pageList)) {
+        const Stamp* known = i < sourceStamps_.size() && sourceStamps_[i] ? &sourceStamps_[i] : nullptr;
+        if (const UpdateRecord* record =
+                UpToDateRecord(sources[i], pageOf(sources[i]), pageList, known)) {
           upToDate_[i] = true;
           kept_.push_back(record);
         }
@@ -133,7 +138,7 @@ class UpdateRun {
  private:
   // The record of `source` when it is up to date, else null.
   const UpdateRecord* UpToDateRecord(const std::string& source, const std::string& page,
-                                     std::uint64_t pageList);
+                                     std::uint64_t pageList, const Stamp* sourceStamp);
   bool InputUnchanged(std::uint32_t index);
   void Begin(std::uint64_t pageList);
   bool RemovePage(const UpdateRecord& record);
@@ -186,6 +191,7 @@ class UpdateRun {
     std::unique_ptr<RunContribution> held;
   };
   bool loaded_ = false;
+  std::vector<Stamp> sourceStamps_;
   bool keeping_ = false;
   bool keptFile_ = false;  // the state file was left as the last run wrote it
   std::unordered_map<std::string, Given> given_;
