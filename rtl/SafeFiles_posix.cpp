@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <unordered_map>
 
 #include "rtl/Exceptions.h"
 #include "rtl/FileIo_posix.h"
@@ -161,6 +162,11 @@ bool HasExtendedAttributes(int fd) {
   return size < 0 ? errno != ENOTSUP : size > 0;
 }
 
+std::string FolderOfPage(const std::string& fileName) {
+  std::string folder = FolderPart(fileName);
+  return folder.empty() ? std::string(".") : folder;
+}
+
 }  // namespace
 
 std::optional<FileId> GetFileId(const std::string& path) {
@@ -200,8 +206,12 @@ class OutputFile::Impl final : public TStream {
       }
       // A link, or anything else at the name, is replaced as a name.
     }
-    tempFd_.Reset(CreateScratch(fileName, ScratchKind::Temporary, 0666, tempName_));
-    if (tempFd_.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName, errno);
+    // A re-run mostly leaves its pages as they were: the temporary file
+    // waits until the new page differs, where what it would start with is
+    // known from the folder. It creates and removes a name in the folder,
+    // which costs more than the comparison.
+    if (oldPage_ && WouldMatchANewFile()) return;
+    CreateTemporary();
   }
 
   ~Impl() override { RemoveTemporary(); }
@@ -215,12 +225,21 @@ class OutputFile::Impl final : public TStream {
       if (buffer_.size() <= static_cast<std::size_t>(oldPage_->st_size)) return;
       oldPage_.reset();
     }
-    if (buffer_.size() >= kFlushSize) Flush();
+    // Without a temporary file yet the page stays in memory until Commit:
+    // only there may making one fail, with the message it has at the start.
+    if (buffer_.size() >= kFlushSize && tempFd_.get() >= 0) Flush();
   }
 
   FileId Commit() {
     if (oldPage_ && OldPageIsTheSame()) return KeepOldPage();
     oldPage_.reset();
+    if (tempFd_.get() < 0) {
+      // As when the temporary file cannot be made at the start, the old
+      // page stays.
+      keepName_ = true;
+      CreateTemporary();
+      keepName_ = false;
+    }
     Flush();
     Step("output-written");
     int error = 0;
@@ -242,11 +261,35 @@ class OutputFile::Impl final : public TStream {
 
   void Discard() noexcept {
     RemoveTemporary();
-    ::unlink(fileName_.c_str());
+    if (!keepName_) ::unlink(fileName_.c_str());
     heldFd_.Reset();
   }
 
  private:
+  // What a file that this thread creates in a folder starts with there: its
+  // owner and group (the folder's set-group-ID bit and the mount decide the
+  // group) and whether it has extended attributes (a default ACL, a security
+  // label). Learnt from a temporary file made there, and trusted while the
+  // folder's status, its change time included, stays as it was then: a new
+  // mode, owner, group or ACL of the folder changes that time.
+  struct NewFileTraits {
+    struct stat folder;
+    uid_t owner;
+    gid_t group;
+    bool plain;  // no extended attributes
+
+    bool StillHolds(const struct stat& now) const {
+      return now.st_dev == folder.st_dev && now.st_ino == folder.st_ino &&
+             now.st_mode == folder.st_mode && now.st_uid == folder.st_uid &&
+             now.st_gid == folder.st_gid && now.st_ctim.tv_sec == folder.st_ctim.tv_sec &&
+             now.st_ctim.tv_nsec == folder.st_ctim.tv_nsec;
+    }
+  };
+
+  // Per thread, by folder name: pages are written by one thread at a time
+  // each, and a run touches few folders.
+  static inline thread_local std::unordered_map<std::string, NewFileTraits> newFileTraits;
+
   static constexpr std::size_t kFlushSize = 1 << 18;
   // The largest old page that a new one is compared with; the new one is
   // held in memory meanwhile.
@@ -259,10 +302,13 @@ class OutputFile::Impl final : public TStream {
   bool OldPageIsTheSame() {
     if (buffer_.size() != static_cast<std::size_t>(oldPage_->st_size)) return false;
     if (!HoldsExactly(heldFd_.get(), buffer_)) return false;
+    if (HasExtendedAttributes(heldFd_.get())) return false;
+    // Without a temporary file the folder's traits said what it would be.
+    if (tempFd_.get() < 0) return true;
     struct stat temp;
-    return ::fstat(tempFd_.get(), &temp) == 0 && temp.st_uid == oldPage_->st_uid &&
-           temp.st_gid == oldPage_->st_gid && !HasExtendedAttributes(heldFd_.get()) &&
-           !HasExtendedAttributes(tempFd_.get());
+    if (::fstat(tempFd_.get(), &temp) != 0) return false;
+    probe_ = NewFileTraits{{}, temp.st_uid, temp.st_gid, !HasExtendedAttributes(tempFd_.get())};
+    return probe_->plain && temp.st_uid == oldPage_->st_uid && temp.st_gid == oldPage_->st_gid;
   }
 
   FileId KeepOldPage() {
@@ -272,7 +318,34 @@ class OutputFile::Impl final : public TStream {
     heldFd_.Reset();
     buffer_.clear();
     oldPage_.reset();
+    // The folder as the temporary file left it: the next page there may
+    // need none.
+    if (probe_ && ::stat(FolderOfPage(fileName_).c_str(), &probe_->folder) == 0) {
+      newFileTraits[FolderOfPage(fileName_)] = *probe_;
+    }
     return id;
+  }
+
+  // True when a file made now in the page's folder would have the old
+  // page's owner and group and no extended attributes, as far as the
+  // folder's traits tell.
+  bool WouldMatchANewFile() const {
+    const std::string folder = FolderOfPage(fileName_);
+    const auto known = newFileTraits.find(folder);
+    if (known == newFileTraits.end()) return false;
+    struct stat now;
+    if (::stat(folder.c_str(), &now) != 0 || !known->second.StillHolds(now)) {
+      newFileTraits.erase(known);
+      return false;
+    }
+    const NewFileTraits& traits = known->second;
+    return traits.plain && traits.owner == oldPage_->st_uid && traits.group == oldPage_->st_gid;
+  }
+
+  void CreateTemporary() {
+    tempFd_.Reset(CreateScratch(fileName_, ScratchKind::Temporary, 0666, tempName_));
+    if (tempFd_.get() < 0) Fail<EFCreateError>(msg::SFCreateError, fileName_, errno);
+    Step("temporary-made");
   }
 
   void Flush() {
@@ -298,6 +371,11 @@ class OutputFile::Impl final : public TStream {
   std::optional<mode_t> keptMode_;
   // The status of the old page while the new one may equal it.
   std::optional<struct stat> oldPage_;
+  // What the temporary file started with, learnt for the folder's next page.
+  std::optional<NewFileTraits> probe_;
+  // A temporary file made late failed: the old page stays, as it does when
+  // one cannot be made at the start.
+  bool keepName_ = false;
   std::string buffer_;
 };
 

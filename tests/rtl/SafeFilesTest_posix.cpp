@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -318,6 +320,104 @@ TEST(OutputFile, APageWithTheSameBytesStaysAsItWas) {
     }
     for (const std::string& n : NamesIn(dir.path())) EXPECT_FALSE(rtl::IsScratchName(n)) << n;
   }
+}
+
+// Temporary files made by OutputFile since the hook was set.
+int temporariesMade = 0;
+void CountTemporaries(const char* step) {
+  if (std::string_view(step) == "temporary-made") ++temporariesMade;
+}
+
+// A re-run over pages in one folder: the first page that stays shows what a
+// new file there starts with; later pages that stay need no temporary file
+// while the folder is as it was; a page that changes gets one, and so does
+// a page after the folder changed.
+TEST(OutputFile, PagesThatStayInAFolderMakeNoTemporaryFile) {
+  const std::string page = "<p>page</p>";
+  const struct {
+    const char* what;
+    std::string newBytes;
+    std::function<bool(const TempDir&)> before;  // false: unsupported here
+    bool stays;
+    int temporaries;
+  } pages[] = {
+      {"first page, same bytes", page, nullptr, true, 1},
+      {"same bytes", page, nullptr, true, 0},
+      {"same bytes again", page, nullptr, true, 0},
+      {"other bytes of the same length", "<p>pagf</p>", nullptr, false, 1},
+      {"same bytes after a page was replaced", page, nullptr, true, 1},
+      {"longer, beyond one flush", page + std::string(300000, 'x'), nullptr, false, 1},
+      {"same bytes, the folder's mode changed", page,
+       [](const TempDir& d) { return ::chmod(d.path().c_str(), 0750) == 0; }, true, 1},
+      {"same bytes, a default ACL on the folder now", page,
+       [](const TempDir& d) {
+         const std::string acl = AclWithOneUserEntry();
+         return ::setxattr(d.path().c_str(), "system.posix_acl_default", acl.data(), acl.size(),
+                           0) == 0;
+       },
+       false, 1},
+  };
+  TempDir dir;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < std::size(pages); ++i) {
+    names.push_back(dir.Write("p" + std::to_string(i) + ".html", page));
+  }
+  rtl::SetWriteStepHook(CountTemporaries);
+  for (std::size_t i = 0; i < std::size(pages); ++i) {
+    const auto& c = pages[i];
+    SCOPED_TRACE(c.what);
+    if (c.before && !c.before(dir)) {
+      std::cout << "skipped " << c.what << ": not supported by this file system\n";
+      continue;
+    }
+    const struct stat before = StatOf(names[i]);
+    temporariesMade = 0;
+    rtl::OutputFile out(names[i]);
+    out.Stream().Write(c.newBytes.data(), c.newBytes.size());
+    const rtl::FileId id = out.Commit();
+    const struct stat after = StatOf(names[i]);
+    EXPECT_EQ(ReadFile(names[i]), c.newBytes);
+    EXPECT_EQ(id.inode, after.st_ino);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.stays);
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(temporariesMade, c.temporaries);
+  }
+  rtl::SetWriteStepHook(nullptr);
+  for (const std::string& n : NamesIn(dir.path())) EXPECT_FALSE(rtl::IsScratchName(n)) << n;
+}
+
+// A page begun without a temporary file whose folder may no longer be
+// written when it turns out to differ fails as a page whose temporary file
+// cannot be made at the start: with that message, and the old page stays.
+TEST(OutputFile, APageThatCannotBeMadeLateLeavesTheOldPage) {
+  TempDir dir;
+  const std::string first = dir.Write("a.html", "old");
+  const std::string second = dir.Write("b.html", "old");
+  {
+    rtl::OutputFile out(first);
+    out.Stream().Write("old", 3);
+    out.Commit();
+  }
+  rtl::OutputFile out(second);
+  // Immutable: not even root may add a name.
+  auto setImmutable = [&](bool on) {
+    const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) ::close(fd);
+    return done;
+  };
+  if (!setImmutable(true)) GTEST_SKIP() << "the folder cannot be made immutable here";
+  out.Stream().Write("new", 3);
+  const std::string failure = FailureOf([&] { out.Commit(); });
+  // Writable again, so that a Discard that removed the name would show.
+  setImmutable(false);
+  out.Discard();
+  EXPECT_EQ(failure, "Cannot create file \"" + second + "\". Operation not permitted");
+  EXPECT_EQ(ReadFile(second), "old");
+  EXPECT_EQ(NamesIn(dir.path()), (std::set<std::string>{"a.html", "b.html"}));
 }
 
 TEST(OutputFile, ADiscardedPageLeavesNeitherItsNameNorALinksTarget) {
