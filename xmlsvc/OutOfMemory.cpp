@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "rtl/Exceptions.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/XmlServices.h"
 
 namespace xmlsvc::detail {
 namespace {
@@ -35,9 +37,17 @@ void Free(void* block) {
   std::free(block);
 }
 
+// Set before the services start, then only read.
+std::optional<ReportingAllocator> reporting;
+
 }  // namespace
 
 void InstallAllocationWatch() {
+  if (reporting) {
+    xmlMemSetup(reporting->release, reporting->allocate, reporting->reallocate,
+                reporting->duplicate);
+    return;
+  }
   // The functions pair with the C library's, so blocks allocated before the
   // switch are freed correctly after it.
   xmlMemSetup(Free, CountingMalloc, CountingRealloc, CountingStrdup);
@@ -56,3 +66,15 @@ void ThrowOutOfMemory() {
 }
 
 }  // namespace xmlsvc::detail
+
+namespace xmlsvc {
+
+void UseReportingAllocator(const ReportingAllocator& allocator) {
+  detail::reporting = allocator;
+}
+
+void NoteFailedAllocation() noexcept {
+  detail::NoteAllocationFailure();
+}
+
+}  // namespace xmlsvc

@@ -8,6 +8,7 @@
 // stylesheet with its template, read-only).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,26 @@ namespace xmlsvc {
 // functions registered, error handlers, the entity loader and the security
 // preferences installed). Safe to call more than once.
 void InitializeXmlServices();
+
+// An allocator that tells of every allocation it cannot make by calling
+// NoteFailedAllocation on the thread that asked for it.
+struct ReportingAllocator {
+  void* (*allocate)(std::size_t size);
+  void* (*reallocate)(void* block, std::size_t size);
+  void (*release)(void* block);
+  char* (*duplicate)(const char* text);
+};
+
+// Makes the libraries allocate through `allocator` directly; otherwise they
+// go through functions that count the allocations that fail, which costs a
+// call on every allocation. Called before InitializeXmlServices, while no
+// other thread exists; the allocator must free what the C library's malloc
+// gave before.
+void UseReportingAllocator(const ReportingAllocator& allocator);
+
+// Counts an allocation that failed on this thread: the XML call that runs
+// on it fails with EOutOfMemory. Safe from any thread.
+void NoteFailedAllocation() noexcept;
 
 // Asks every transformation that runs now, and every one that starts later,
 // to stop at its next instruction; each then fails with EOleException
