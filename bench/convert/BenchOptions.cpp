@@ -48,6 +48,8 @@ BenchOptions ParseBenchOptions(int argc, char** argv) {
       options.keep = true;
     } else if (arg == "--update") {
       options.update = true;
+    } else if (arg == "--attributes") {
+      options.attributes = WholeNumber(arg, value(), 1);
     } else if (arg == "--veltrane") {
       options.veltrane = value();
     } else if (arg == "--style") {
@@ -119,7 +121,11 @@ std::string BenchUsage() {
          "  --keep          keep the work folder (it is removed otherwise)\n"
          "  --update        instead: with the first stylesheet and all cores, a full\n"
          "                  /u run, a /u run with nothing changed, one with one\n"
-         "                  source touched, and find over the same tree (the floor)\n";
+         "                  source touched, and find over the same tree (the floor)\n"
+         "  --attributes N  instead: one document whose root element has N attributes,\n"
+         "                  converted with the first stylesheet by Veltrane with one job\n"
+         "                  and by xsltproc, in turns (the parser's check for repeated\n"
+         "                  attributes)\n";
 }
 
 }  // namespace benchconvert

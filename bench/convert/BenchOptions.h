@@ -28,6 +28,8 @@ struct BenchOptions {
   bool keep = false;
   // Times update runs (/u) instead of the comparison with other tools.
   bool update = false;
+  // Instead: one document whose root has this many attributes; 0: none.
+  int attributes = 0;
   bool help = false;
 };
 

@@ -334,6 +334,51 @@ void RunUpdateCases(const BenchOptions& options, const Tools& tools, const Tree&
   fs::remove(parts);
 }
 
+// One document whose root carries `options.attributes` attributes,
+// converted by Veltrane with one job and by xsltproc, taking turns. A parser
+// that checks each attribute against all before it takes seconds here.
+void RunWideElement(const BenchOptions& options, const Tools& tools, const fs::path& work,
+                    const fs::path& style) {
+  const fs::path folder = work / "wide";
+  fs::create_directories(folder);
+  const fs::path document = folder / "wide.xml";
+  {
+    std::ofstream out(document, std::ios::binary);
+    out << "<?xml version=\"1.0\"?>\n<namespace name=\"Wide\"";
+    for (int i = 0; i < options.attributes; ++i) out << " a" << i << "=\"" << i << "\"";
+    out << "/>\n";
+  }
+  const Command commands[] = {
+      {{tools.veltrane.string(), document.string(), "/t", style.string(), "/b"},
+       {"VELTRANE_JOBS=1"},
+       folder / "veltrane.out",
+       folder / "veltrane.err"},
+      {{tools.xsltproc.string(), style.string(), document.string()},
+       {},
+       folder / "xsltproc.out",
+       folder / "xsltproc.err"}};
+  const char* labels[] = {"veltrane, 1 job", "xsltproc"};
+  Timing timings[2];
+  const int compared = tools.xsltproc.empty() ? 1 : 2;
+  for (int run = 1; run <= options.repeat; ++run) {
+    for (int i = 0; i < compared; ++i) {
+      RunOnce(timings[i], commands[i]);
+      Progress(1, run, options.repeat, "wide", labels[i], timings[i]);
+    }
+  }
+  std::printf("One element with %d attributes (median of %d):\n", options.attributes,
+              options.repeat);
+  for (int i = 0; i < compared; ++i) {
+    if (!timings[i].Ok()) {
+      std::printf("  %-18s failed: %s\n", labels[i], timings[i].failure.c_str());
+      continue;
+    }
+    std::printf("  %-18s %9.3f s  cpu %9.3f s  peak %7.1f MB\n", labels[i],
+                Median(timings[i].seconds), Median(timings[i].cpuSeconds),
+                static_cast<double>(timings[i].peakRssKb) / 1024.0);
+  }
+}
+
 int Run(const BenchOptions& options) {
   Tools tools;
   tools.veltrane = options.veltrane;
@@ -413,6 +458,11 @@ int Run(const BenchOptions& options) {
       "             xsltproc on the same work (see each stylesheet's table)\n\n",
       options.repeat);
   std::fflush(stdout);
+
+  if (options.attributes > 0) {
+    RunWideElement(options, tools, work.path(), styles.front());
+    return 0;
+  }
 
   if (options.update) {
     for (int files : options.sizes) {
