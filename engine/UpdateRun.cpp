@@ -428,6 +428,14 @@ bool UpdateRun::PlanRunFiles(const std::vector<std::string>& sources, const RunP
       }
     }
     if (old_.head.pageList != head_.pageList) modes = true;
+    // The modes are the stylesheet's: a changed stylesheet or module may
+    // make other files from the same data.
+    for (std::size_t i = 0; i < old_.records.size() && !modes; ++i) {
+      const UpdateRecord& record = old_.records[i];
+      for (std::uint32_t k = 0; k < record.stylesheets && !modes; ++k) {
+        if (!InputUnchanged(record.inputs[k])) modes = true;
+      }
+    }
     for (const RunFileRecord& file : old_.runFiles.files) {
       if (file.fromPart ? !changed.contains(file.part) : !modes) standing_.push_back(file);
       if (file.fromPart && !changed.contains(file.part)) plan.standing.insert(file.name);

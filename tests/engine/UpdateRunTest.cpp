@@ -49,6 +49,16 @@ const char kModuleTakingPages[] =
     " xmlns:run=\"urn:veltrane:run\"><xsl:param name=\"run:pages\"/>"
     "<xsl:template name=\"tail\">!</xsl:template></xsl:stylesheet>";
 
+// The module also makes a file of the run's own from what the pages gave.
+std::string ModuleMakingAFile(const std::string& text) {
+  return "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\""
+         " xmlns:run=\"urn:veltrane:run\"><xsl:param name=\"run:file\"/>"
+         "<xsl:template name=\"tail\">!</xsl:template>"
+         "<xsl:template match=\"/\" mode=\"run:files\"><run:file name=\"list.txt\"/></xsl:template>"
+         "<xsl:template match=\"/\" mode=\"run:file\">veltrane:run-file " + text +
+         "</xsl:template></xsl:stylesheet>";
+}
+
 std::string Unit(const std::string& name) {
   return "<?xml-stylesheet type=\"text/xsl\" href=\"../s.xsl\"?><namespace name=\"" + name +
          "\"/>";
@@ -156,6 +166,9 @@ const Change kChanges[] = {
     {"stylesheet", Nothing, [](const TempDir& d) { Touch(d / "s.xsl"); }, {},
      {"a.xml", "b.xml", "c.xml"}, {}},
     {"module", Nothing, [](const TempDir& d) { d.Write("m.xsl", kModule); }, {},
+     {"a.xml", "b.xml", "c.xml"}, {}},
+    {"module that makes a run file", [](const TempDir& d) { d.Write("m.xsl", ModuleMakingAFile("one")); },
+     [](const TempDir& d) { d.Write("m.xsl", ModuleMakingAFile("two")); }, {},
      {"a.xml", "b.xml", "c.xml"}, {}},
     {"read file", Nothing, [](const TempDir& d) { d.Write("shared.xml", "<x>two</x>"); }, {},
      {"b.xml"}, {}},
