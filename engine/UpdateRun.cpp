@@ -375,20 +375,28 @@ bool UpdateRun::PlanRunFiles(const std::vector<std::string>& sources, const RunP
     }
     ContributionTable oldTable;
     std::string oldBytes;
+    // What the last run's files were made of, when it cannot be read back
+    // (the parts file was cut short), is not compared: every file is made.
+    bool lost = false;
     for (const Entry& entry : now) {
       const auto found = before.find(*entry.source);
       if (found == before.end() || found->second.page != entry.page ||
           found->second.stylesheetPath != entry.stylesheetPath) {
-        if (!allParts(entry) || (found != before.end() && !allParts(found->second))) {
+        if (!allParts(entry)) {
           damaged = true;
           return false;
         }
+        if (found != before.end() && !allParts(found->second)) lost = true;
         modes = true;
       } else if (!(found->second.contribution == entry.contribution)) {
-        if (!ReadTable(entry.contribution, table, bytes) ||
-            !ReadTable(found->second.contribution, oldTable, oldBytes)) {
+        if (!ReadTable(entry.contribution, table, bytes)) {
           damaged = true;
           return false;
+        }
+        if (!ReadTable(found->second.contribution, oldTable, oldBytes)) {
+          lost = true;
+          before.erase(found);
+          continue;
         }
         std::unordered_map<std::string_view, const ContributionPiece*> old;
         for (const ContributionPiece& piece : oldTable.parts) old.emplace(piece.name, &piece);
@@ -404,14 +412,11 @@ bool UpdateRun::PlanRunFiles(const std::vector<std::string>& sources, const RunP
     }
     // Sources that give nothing now.
     for (const auto& [source, entry] : before) {
-      if (!allParts(entry)) {
-        damaged = true;
-        return false;
-      }
+      if (!allParts(entry)) lost = true;
       modes = true;
     }
-    // The same contributions in another order.
-    if (changed.empty() && !modes) full = true;
+    // Or the same contributions in another order.
+    if (lost || (changed.empty() && !modes)) full = true;
   }
   if (!full) {
     // Files that are gone, or that someone else wrote since.

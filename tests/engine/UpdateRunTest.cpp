@@ -227,6 +227,13 @@ const Change kChanges[] = {
        }
      },
      {}, {}, {"a.html", "b.html", "c.html"}},
+    {"parts file cut short, a unit changed", Nothing,
+     [](const TempDir& d) {
+       const std::string parts = d / (std::string("out/") + rtl::kPartsFileName);
+       std::filesystem::resize_file(FsPath(parts), 40);
+       d.Write("src/b.xml", Unit("B"));
+     },
+     {}, {"a.xml", "b.xml", "c.xml"}, {}},
     {"parts file damaged", Nothing,
      [](const TempDir& d) { d.Write(std::string("out/") + rtl::kPartsFileName, "garbage"); }, {},
      {"a.xml", "b.xml", "c.xml"}, {}, true},
