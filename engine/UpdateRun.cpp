@@ -162,8 +162,9 @@ void UpdateRun::Begin(std::uint64_t pageList) {
     for (const auto& [source, index] : recordOf_) live += old_.records[index].contribution.length;
   }
   const bool compact = trusted && parts_->Size() > kPartsHeadSize + 2 * (live + kPartsSlack);
-  const bool keepFile = trusted && !compact && old_.head.pageList == pageList &&
-                        !upToDate_.empty() && kept_.size() == upToDate_.size() &&
+  // Files that failed before and are converted again have no record in
+  // it: when they fail again, nothing is written.
+  const bool keepFile = trusted && !compact && old_.whole && old_.head.pageList == pageList &&
                         kept_.size() == old_.records.size();
   head_.pageList = pageList;
   head_.partsId = old_.head.partsId;

@@ -307,8 +307,12 @@ StateLoad DecodeState(std::string_view bytes, UpdateState& state) {
   state.head.pageList = head.U64();
   state.head.partsId = head.U64();
   if (!head.ok() || !head.AtEnd()) return StateLoad::Damaged;
-  for (const char* start = payload.data() + payload.size(); NextBlock(reader, kind, payload);
-       start = payload.data() + payload.size()) {
+  for (const char* start = payload.data() + payload.size();; start = payload.data() + payload.size()) {
+    if (reader.AtEnd()) {
+      state.whole = true;
+      break;
+    }
+    if (!NextBlock(reader, kind, payload)) break;
     const bool decoded = kind == kInputBlock      ? DecodeInput(payload, state)
                          : kind == kRecordBlock   ? DecodeRecord(payload, state)
                          : kind == kRunFilesBlock ? DecodeRunFiles(payload, state)

@@ -126,6 +126,9 @@ struct UpdateState {
   std::vector<StampedInput> inputs;
   std::vector<UpdateRecord> records;
   RunFilesRecord runFiles;  // the last one appended
+  // Every block was read: nothing damaged after them, so more may be
+  // appended.
+  bool whole = false;
 };
 
 enum class StateLoad {

@@ -264,9 +264,12 @@ TEST_P(UpdateChange, RebuildsExactlyWhatItTouched) {
     EXPECT_EQ(!second.outcome.fullRunReason.empty(), change.fullRun);
     EXPECT_EQ(second.outcome.notSaved, "");
     ExpectPagesAsFullRun(dir, change.second);
-    // And then nothing is left to do.
+    // And then nothing is left to do, and nothing is written.
+    const std::string state = dir / (change.second.out + "/" + rtl::kStateFileName);
+    const auto stamp = rtl::StampOf(state);
     const Seen third = Update(dir, workers, change.second);
     EXPECT_EQ(third.converted, change.failing);
+    EXPECT_EQ(rtl::StampOf(state), stamp);
   }
 }
 

@@ -71,6 +71,7 @@ TEST(UpdateState, ReadsBackWhatWasWritten) {
   EXPECT_EQ(state.inputs.size(), 2u);
   EXPECT_FALSE(state.inputs[1].stamp);
   EXPECT_TRUE(state.runFiles.present);
+  EXPECT_TRUE(state.whole);
 }
 
 // A page's parts for one file become one piece, which the run files take
@@ -130,6 +131,8 @@ TEST(UpdateState, ACutOrADamagedByteNeverGivesAWrongRecord) {
       UpdateState state;
       if (DecodeState(bytes, state) == StateLoad::Loaded) {
         ExpectPrefix(state, w);
+        // Nothing may be appended after a damaged block.
+        EXPECT_FALSE(state.whole);
       }
     }
   }
