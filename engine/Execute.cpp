@@ -108,7 +108,12 @@ void TGenerateHTML::Execute(const std::string& Source, const std::string& Schema
         DoNotice(rtl::Format(msg::SRunFileFailed,
                              {update->PartsFile(), rtl::Format(msg::SStateDamaged, {update->PartsFile()})}));
         update->Forget();
-      } else if (!write || WriteRunFiles(&plan)) {
+      } else if (!write) {
+        update->RecordRunFiles(plan);
+      } else if (WriteRunFiles(&plan)) {
+        for (std::string& path : update->RemoveVanishedRunFiles(plan, state_->pages.RootFolder())) {
+          state_->updateOutcome.removed.push_back(std::move(path));
+        }
         update->RecordRunFiles(plan);
       }
     } else {

@@ -89,6 +89,7 @@ bool TGenerateHTML::WriteRunFiles(RunFilesPlan* plan) {
       for (const xmlsvc::ResultPart& file : listed.parts) names.push_back(file.name);
     } catch (const rtl::Exception& e) {
       DoNotice(rtl::Format(msg::SRunFileFailed, {collection.stylesheetPath, e.Message()}));
+      if (plan) plan->listed = false;
       continue;
     }
     for (const std::string& name : names) {

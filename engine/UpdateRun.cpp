@@ -485,6 +485,30 @@ bool UpdateRun::PlanRunFiles(const std::vector<std::string>& sources, const RunP
   return true;
 }
 
+std::vector<std::string> UpdateRun::RemoveVanishedRunFiles(const RunFilesPlan& plan,
+                                                        const std::string& root) {
+  std::vector<std::string> removed;
+  // As for pages: only on the state of a run with the same keys, folder and
+  // mask, and only files whose stamp says nobody has touched them since.
+  if (!reason_.empty() || !log_ || !old_.runFiles.present) return removed;
+  std::set<std::string_view> made;
+  for (const RunFileRecord& file : standing_) made.insert(file.name);
+  for (const RunFilesPlan::Written& written : plan.written) made.insert(written.name);
+  for (const RunFileRecord& file : old_.runFiles.files) {
+    if (made.contains(file.name) || !file.stamp) continue;
+    // A file of the modes is missing from this run's only when they ran.
+    if (!file.fromPart && !(plan.modes && plan.listed)) continue;
+    std::string path = root + file.name;
+    for (char& c : path) {
+      if (c == '/') c = rtl::kPathDelim;
+    }
+    if (rtl::StampOf(path) != file.stamp) continue;
+    rtl::DeleteFileQuietly(path);
+    if (!rtl::FileExists(path)) removed.push_back(std::move(path));
+  }
+  return removed;
+}
+
 void UpdateRun::RecordRunFiles(const RunFilesPlan& plan) {
   if (!log_) return;
   // Nothing to add to a state that the run left as it was.

@@ -30,6 +30,9 @@ struct FileJob;
 struct RunFilesPlan {
   // The stylesheet's modes run:files and run:file are run.
   bool modes = true;
+  // Each stylesheet's mode run:files named its files: none of the last
+  // run's is missing from them for want of a listing.
+  bool listed = true;
   // Files of part files that are left as they are: the modes never make
   // one of these names.
   std::set<std::string> standing;
@@ -128,6 +131,14 @@ class UpdateRun {
   // hold what the records say (no run file can be made then).
   bool PlanRunFiles(const std::vector<std::string>& sources, const RunPages& pages,
                     RunOutput& output, RunFilesPlan& plan, bool& damaged);
+  // Removes the run files that the last run made and that this one, having
+  // made its run files by `plan`, no longer makes (a source that alone gave
+  // a part file is gone, a part file has fewer pages), when each is still as
+  // that run left it: the search would otherwise still lead to pages that
+  // are gone. `root` is the run's root folder. Returns their paths, named
+  // as the run's pages are.
+  std::vector<std::string> RemoveVanishedRunFiles(const RunFilesPlan& plan,
+                                                  const std::string& root);
   // Appends the run files' stamps, those written by `plan` and those it
   // left, so that the next run can tell them unchanged.
   void RecordRunFiles(const RunFilesPlan& plan);

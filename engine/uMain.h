@@ -29,7 +29,7 @@ struct ConverterState;
 struct UpdateOutcome {
   std::string fullRunReason;  // why every file was converted; empty when the state was used
   std::string notSaved;       // why the state could not be saved; empty when it was
-  std::vector<std::string> removed;  // pages of vanished sources
+  std::vector<std::string> removed;  // pages of vanished sources, then run files no longer made
   int upToDate = 0;                  // files left as they were
 };
 struct FileJob;

@@ -59,6 +59,16 @@ std::string ModuleMakingAFile(const std::string& text) {
          "</xsl:template></xsl:stylesheet>";
 }
 
+// Each page also gives its name to a run file of its own.
+std::string StylesheetGivingOwnFile() {
+  std::string stylesheet = kStylesheet;
+  const std::string own =
+      "<run:part file=\"{namespace/@name}.txt\" head=\"veltrane:run-file&#10;\">"
+      "<xsl:value-of select=\"namespace/@name\"/></run:part>";
+  stylesheet.insert(stylesheet.find("<run:part"), own);
+  return stylesheet;
+}
+
 std::string Unit(const std::string& name) {
   return "<?xml-stylesheet type=\"text/xsl\" href=\"../s.xsl\"?><namespace name=\"" + name +
          "\"/>";
@@ -183,6 +193,17 @@ const Change kChanges[] = {
     {"unit removed", Nothing,
      [](const TempDir& d) { std::filesystem::remove(FsPath(d / "src/c.xml")); }, {}, {"a.xml"},
      {"c.html"}},
+    {"unit removed, the run file that it alone gave goes",
+     [](const TempDir& d) { d.Write("s.xsl", StylesheetGivingOwnFile()); },
+     [](const TempDir& d) { std::filesystem::remove(FsPath(d / "src/c.xml")); }, {}, {"a.xml"},
+     {"c.html", "c.txt"}},
+    {"unit removed, the run file that it alone gave edited",
+     [](const TempDir& d) { d.Write("s.xsl", StylesheetGivingOwnFile()); },
+     [](const TempDir& d) {
+       std::filesystem::remove(FsPath(d / "src/c.xml"));
+       d.Write("out/c.txt", "veltrane:run-file\nmine");
+     },
+     {}, {"a.xml"}, {"c.html"}},
     {"unit removed, its page edited", Nothing,
      [](const TempDir& d) {
        std::filesystem::remove(FsPath(d / "src/c.xml"));
@@ -226,7 +247,7 @@ const Change kChanges[] = {
          std::filesystem::remove(FsPath(d / (std::string("src/") + name + ".xml")));
        }
      },
-     {}, {}, {"a.html", "b.html", "c.html"}},
+     {}, {}, {"a.html", "b.html", "c.html", "all.txt"}},
     {"parts file cut short, a unit changed", Nothing,
      [](const TempDir& d) {
        const std::string parts = d / (std::string("out/") + rtl::kPartsFileName);
