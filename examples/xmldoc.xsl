@@ -1,4 +1,12 @@
 <?xml version="1.0" encoding="utf-8"?>
+<!-- The search index's case table, written into its expressions as literals:
+     the evaluator copies a literal more cheaply than a variable's value. -->
+<!DOCTYPE xsl:stylesheet [
+  <!ENTITY ix-wide-from "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ">
+  <!ENTITY ix-wide-to "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįiĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюя">
+  <!ENTITY ix-from "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&lt;&gt;{}(),.:;*?|/\&quot; &ix-wide-from;">
+  <!ENTITY ix-to "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0123456789_________________&ix-wide-to;">
+]>
 <!--
   Renders one Delphi XML documentation file (the XML the compiler writes with
   "Generate XML documentation") as a self-contained HTML5 page. Run over a
@@ -1920,10 +1928,8 @@ a{color:inherit}
        what is typed. Small letters and digits stand for themselves early in
        the table: translate looks each character up from its start. Names hold no quote or backslash, so they go into the
        script's strings as they are. -->
-  <xsl:variable name="ix-wide-from" select="'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ'"/>
-  <xsl:variable name="ix-wide-to" select="'àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįiĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюя'"/>
-  <xsl:variable name="ix-from" select="concat('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&lt;&gt;{}(),.:;*?|/\&quot; ', $ix-wide-from)"/>
-  <xsl:variable name="ix-to" select="concat('abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0123456789_________________', $ix-wide-to)"/>
+  <xsl:variable name="ix-wide-from" select="'&ix-wide-from;'"/>
+  <xsl:variable name="ix-wide-to" select="'&ix-wide-to;'"/>
 
   <xsl:template name="run-index">
     <xsl:if test="$search = 'yes'">
@@ -1932,9 +1938,9 @@ a{color:inherit}
         <!-- The unit, also under each later step of a dotted name. -->
         <xsl:for-each select="/namespace">
           <xsl:variable name="unit-entry" select="concat('VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
-          <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="$unit-entry"/></run:part>
-          <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), $ix-from, $ix-to) != translate(substring(current()/@name, 1, 3), $ix-from, $ix-to)]">
-            <run:part file="search/{translate(substring(., 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="$unit-entry"/></run:part>
+          <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="$unit-entry"/></run:part>
+          <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), '&ix-from;', '&ix-to;') != translate(substring(current()/@name, 1, 3), '&ix-from;', '&ix-to;')]">
+            <run:part file="search/{translate(substring(., 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="$unit-entry"/></run:part>
           </xsl:for-each>
         </xsl:for-each>
         <!-- The anchor is left to the script: the name with "(" and ")" for
@@ -1943,20 +1949,20 @@ a{color:inherit}
              them. A name with a type's prefix letter and a capital after it
              (TList, IStream, EError, PItem) is also filed without the letter. -->
         <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-          <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+          <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
           <xsl:if test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
-            <run:part file="search/{translate(substring(@name, 2, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+            <run:part file="search/{translate(substring(@name, 2, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
           </xsl:if>
           <xsl:variable name="type" select="concat('VE(&quot;', @name, '.')"/>
           <xsl:for-each select="members/*[@name]">
-            <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat($type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+            <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat($type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
           </xsl:for-each>
         </xsl:for-each>
         <!-- Types nested deeper: rare. -->
         <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
           <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
           <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
-          <run:part file="search/{translate(substring(@name, 1, 3), $ix-from, $ix-to)}_.js"><xsl:value-of select="concat('VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/></run:part>
+          <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat('VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/></run:part>
         </xsl:for-each>
       </run:part>
     </xsl:if>
