@@ -44,8 +44,8 @@ void TransformDocument(StylesheetCache& stylesheets, xmlsvc::XmlDocument& doc,
   processor.SetInput(doc);
   processor.SetOutput(out);
   const bool collect = pages && contribution;
-  processor.SetTakeOut(collect ? xmlsvc::TakeOutRule{kRunNamespace, kPartElement,
-                                                     kPartNameAttribute, kDataElement}
+  processor.SetTakeOut(collect ? xmlsvc::TakeOutRule{kRunNamespace, kPartElement, kPartNameAttribute,
+                                                     kDataElement, kPartLinesAttribute}
                                : xmlsvc::TakeOutRule{});
   processor.Transform();
   if (documentsRead) *documentsRead = processor.DocumentsRead();

@@ -23,6 +23,7 @@ inline constexpr char kPartElement[] = "part";
 inline constexpr char kDataElement[] = "data";
 inline constexpr char kFileElement[] = "file";
 inline constexpr char kPartNameAttribute[] = "file";
+inline constexpr char kPartLinesAttribute[] = "files";
 inline constexpr char kFileNameAttribute[] = "name";
 inline constexpr char kFileParameter[] = "{urn:veltrane:run}file";
 // An earlier run's file carries this text in its first kRunFileMarkReach

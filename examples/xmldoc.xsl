@@ -1919,8 +1919,10 @@ a{color:inherit}
        punctuation; the search script makes the same key), after a call
        VP(page) for this page. A file over 400,000 bytes is split between
        pages into search/abc.js, search/abc.2.js ..., each but the last
-       ending with VN(next file). Written with selects only and no template
-       calls: this runs for every declaration of every page. -->
+       ending with VN(next file). All of them are lines of one part, which
+       the run files by their keys: one element for the page instead of one
+       for each entry. Written with selects only and no template calls:
+       this runs for every declaration of every page. -->
   <xsl:variable name="ix-lead" select="concat('VP(&quot;', str:encode-uri($run:page, false()), '&quot;);&#10;')"/>
   <!-- The file key: the first three characters of a name, capitals in
        lower case (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic) and
@@ -1933,14 +1935,14 @@ a{color:inherit}
 
   <xsl:template name="run-index">
     <xsl:if test="$search = 'yes'">
-      <!-- The parts inside take the attributes of this one. -->
-      <run:part head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
+      <!-- One line for each entry: its file's key, a tab, the entry. -->
+      <run:part files="search/*_.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
         <!-- The unit, also under each later step of a dotted name. -->
         <xsl:for-each select="/namespace">
           <xsl:variable name="unit-entry" select="concat('VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
-          <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="$unit-entry"/></run:part>
+          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', $unit-entry)"/>
           <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), '&ix-from;', '&ix-to;') != translate(substring(current()/@name, 1, 3), '&ix-from;', '&ix-to;')]">
-            <run:part file="search/{translate(substring(., 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="$unit-entry"/></run:part>
+            <xsl:value-of select="concat(translate(substring(., 1, 3), '&ix-from;', '&ix-to;'), '&#9;', $unit-entry)"/>
           </xsl:for-each>
         </xsl:for-each>
         <!-- The anchor is left to the script: the name with "(" and ")" for
@@ -1949,20 +1951,20 @@ a{color:inherit}
              them. A name with a type's prefix letter and a capital after it
              (TList, IStream, EError, PItem) is also filed without the letter. -->
         <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-          <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', 'VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           <xsl:if test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
-            <run:part file="search/{translate(substring(@name, 2, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat('VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+            <xsl:value-of select="concat(translate(substring(@name, 2, 3), '&ix-from;', '&ix-to;'), '&#9;', 'VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           </xsl:if>
           <xsl:variable name="type" select="concat('VE(&quot;', @name, '.')"/>
           <xsl:for-each select="members/*[@name]">
-            <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat($type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/></run:part>
+            <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           </xsl:for-each>
         </xsl:for-each>
         <!-- Types nested deeper: rare. -->
         <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
           <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
           <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
-          <run:part file="search/{translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;')}_.js"><xsl:value-of select="concat('VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/></run:part>
+          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', 'VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
         </xsl:for-each>
       </run:part>
     </xsl:if>

@@ -196,6 +196,9 @@ struct TakeOutRule {
   std::string partName;
   std::string nameAttribute;
   std::string dataName;
+  // A part with this attribute instead of nameAttribute holds many parts,
+  // one a line (see SetTakeOut); empty: none does.
+  std::string linesAttribute = {};
 };
 
 // String functions that a stylesheet may call in one namespace, as MSXML
@@ -308,7 +311,11 @@ class XslProcessor {
   // nameAttribute, in document order, and the children of each data
   // element go into `rest`. A part without nameAttribute only holds parts:
   // they take its head, lead, page-bytes and next where they give none.
-  // A result without them is written as it was.
+  // A part with linesAttribute, a name with one "*", gives a ResultPart
+  // for each line "key<TAB>text<LF>" of its string value: named by
+  // linesAttribute with the "*" replaced by the key, holding the text and
+  // its LF; the lines for one name are joined, in their order, and a line
+  // without a tab gives nothing. A result without them is written as it was.
   void SetTakeOut(TakeOutRule rule);
   // What the last transformation's result gave up.
   ResultParts& TakenOut();

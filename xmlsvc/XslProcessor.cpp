@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include <libxml/encoding.h>
 #include <libxml/hash.h>
@@ -77,10 +79,12 @@ bool IsNamed(xmlNodePtr node, const std::string& namespaceUri, const std::string
 }
 
 // A part's attributes in one pass over them, each over what `part` holds
-// already; true when it has the naming attribute. A part is made for every
+// already; true when it has the naming attribute (or, when `lines` is
+// given, the lines attribute, which then sets *lines). A part is made for every
 // entry of a search index, so values are read in place when they are one
 // text node, as the transformation makes them.
-bool ReadPartAttributes(xmlNodePtr node, const std::string& nameAttribute, ResultPart& part) {
+bool ReadPartAttributes(xmlNodePtr node, const std::string& nameAttribute, ResultPart& part,
+                        const std::string* linesAttribute = nullptr, bool* lines = nullptr) {
   bool named = false;
   for (xmlAttrPtr attribute = node->properties; attribute; attribute = attribute->next) {
     if (attribute->ns) continue;
@@ -89,6 +93,12 @@ bool ReadPartAttributes(xmlNodePtr node, const std::string& nameAttribute, Resul
     if (nameAttribute == name) {
       field = &part.name;
       named = true;
+      if (lines) *lines = false;
+    } else if (linesAttribute && !linesAttribute->empty() && *linesAttribute == name) {
+      if (named) continue;  // the naming attribute wins
+      field = &part.name;
+      named = true;
+      *lines = true;
     } else if (!std::strcmp(name, "head")) {
       field = &part.head;
     } else if (!std::strcmp(name, "lead")) {
@@ -138,10 +148,49 @@ void TakePartsBelow(xmlNodePtr parent, const TakeOutRule& rule, const ResultPart
 // A part with its naming attribute becomes a ResultPart, the attributes it
 // lacks taken from `around`; one without it only holds parts, which take
 // the attributes it gives (and, where it lacks them, those of `around`).
+// The parts of a lines part: `part` gives the name pattern and the other
+// attributes. A search index files thousands of names this way from one
+// element instead of one element each.
+void TakeLines(const ResultPart& part, std::string_view text, ResultParts& parts) {
+  const std::size_t star = part.name.find('*');
+  std::unordered_map<std::string, std::size_t> byName;  // name -> index in parts
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    const std::size_t tab = text.find('\t', at);
+    if (tab != std::string_view::npos && tab < end) {
+      std::string name = part.name;
+      if (star != std::string::npos) name.replace(star, 1, text.substr(at, tab - at));
+      auto [entry, added] = byName.try_emplace(std::move(name), parts.parts.size());
+      if (added) {
+        ResultPart& made = parts.parts.emplace_back();
+        made.name = entry->first;
+        made.head = part.head;
+        made.lead = part.lead;
+        made.pageBytes = part.pageBytes;
+        made.next = part.next;
+      }
+      parts.parts[entry->second].text.append(text.substr(tab + 1, end - tab - 1));
+    }
+    at = end;
+  }
+}
+
 void TakePart(xmlNodePtr node, const TakeOutRule& rule, const ResultPart& around, ResultParts& parts) {
   ResultPart part = around;
-  if (ReadPartAttributes(node, rule.nameAttribute, part)) {
+  bool lines = false;
+  if (ReadPartAttributes(node, rule.nameAttribute, part, &rule.linesAttribute, &lines)) {
     const xmlNodePtr child = node->children;
+    if (lines) {
+      if (child && !child->next && child->type == XML_TEXT_NODE && child->content) {
+        TakeLines(part, reinterpret_cast<const char*>(child->content), parts);
+      } else if (child) {
+        detail::XmlCharPtr text(xmlNodeGetContent(node));
+        if (text) TakeLines(part, reinterpret_cast<const char*>(text.get()), parts);
+      }
+      return;
+    }
     if (!child) {
       part.text.clear();
     } else if (!child->next && child->type == XML_TEXT_NODE && child->content) {

@@ -33,6 +33,13 @@ const char kCollecting[] =
     "<xsl:value-of select=\"*/@name\"/>;</run:part>"
     "<run:part head=\"veltrane:run-file \" lead=\"[\"><run:part file=\"held.txt\"><xsl:value-of select=\"*/@name\"/>;"
     "</run:part><b><run:part file=\"held.txt\" lead=\"no\">+</run:part></b></run:part>"
+    // Lines filed by their keys: one for the first letter, one for all, one
+    // without a tab, the first letter's again, and a last one without its LF.
+    "<run:part head=\"veltrane:run-file \"><run:part files=\"lines/*.txt\" lead=\"[\">"
+    "<xsl:value-of select=\"substring(*/@name, 1, 1)\"/><xsl:text>&#9;</xsl:text><xsl:value-of select=\"*/@name\"/>;&#10;"
+    "all&#9;<xsl:value-of select=\"*/@name\"/>,&#10;no tab&#10;"
+    "<xsl:value-of select=\"substring(*/@name, 1, 1)\"/>&#9;+&#10;end&#9;<xsl:value-of select=\"*/@name\"/>"
+    "</run:part></run:part>"
     "<run:data><n><xsl:value-of select=\"*/@name\"/></n></run:data>.</xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:files\"><run:file name=\"list.txt\"/></xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:file\">veltrane:run-file <xsl:value-of select=\"$run:file\"/>:"
@@ -79,6 +86,11 @@ TEST(RunFiles, PartsAndTheStylesheetsFilesComeInWalkOrderAtAnyNumberOfWorkers) {
     EXPECT_EQ(ReadFile(dir / "src/paged.3.txt"), "H|apple;");
     // Parts inside a part without a file take its attributes.
     EXPECT_EQ(ReadFile(dir / "src/held.txt"), "veltrane:run-file [alpha;+[beta;+[apple;+");
+    // A part with "files" gives each line to the file of its key.
+    EXPECT_EQ(ReadFile(dir / "src/lines/a.txt"), "veltrane:run-file [alpha;\n+\n[apple;\n+\n");
+    EXPECT_EQ(ReadFile(dir / "src/lines/b.txt"), "veltrane:run-file [beta;\n+\n");
+    EXPECT_EQ(ReadFile(dir / "src/lines/all.txt"), "veltrane:run-file [alpha,\n[beta,\n[apple,\n");
+    EXPECT_EQ(ReadFile(dir / "src/lines/end.txt"), "veltrane:run-file [alpha[beta[apple");
     // The page keeps everything else.
     EXPECT_EQ(ReadFile(dir / "src/alpha.html"), "page alpha.");
     EXPECT_EQ(ReadFile(dir / "src/list.txt"),
