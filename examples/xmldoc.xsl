@@ -1939,10 +1939,10 @@ a{color:inherit}
       <run:part files="search/*_.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
         <!-- The unit, also under each later step of a dotted name. -->
         <xsl:for-each select="/namespace">
-          <xsl:variable name="unit-entry" select="concat('VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
-          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', $unit-entry)"/>
+          <xsl:variable name="unit-entry" select="concat('&#9;VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
+          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), $unit-entry)"/>
           <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), '&ix-from;', '&ix-to;') != translate(substring(current()/@name, 1, 3), '&ix-from;', '&ix-to;')]">
-            <xsl:value-of select="concat(translate(substring(., 1, 3), '&ix-from;', '&ix-to;'), '&#9;', $unit-entry)"/>
+            <xsl:value-of select="concat(translate(substring(., 1, 3), '&ix-from;', '&ix-to;'), $unit-entry)"/>
           </xsl:for-each>
         </xsl:for-each>
         <!-- The anchor is left to the script: the name with "(" and ")" for
@@ -1951,20 +1951,20 @@ a{color:inherit}
              them. A name with a type's prefix letter and a capital after it
              (TList, IStream, EError, PItem) is also filed without the letter. -->
         <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', 'VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           <xsl:if test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
-            <xsl:value-of select="concat(translate(substring(@name, 2, 3), '&ix-from;', '&ix-to;'), '&#9;', 'VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+            <xsl:value-of select="concat(translate(substring(@name, 2, 3), '&ix-from;', '&ix-to;'), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           </xsl:if>
-          <xsl:variable name="type" select="concat('VE(&quot;', @name, '.')"/>
+          <xsl:variable name="type" select="concat('&#9;VE(&quot;', @name, '.')"/>
           <xsl:for-each select="members/*[@name]">
-            <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+            <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           </xsl:for-each>
         </xsl:for-each>
         <!-- Types nested deeper: rare. -->
         <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
           <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
           <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
-          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;', 'VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
+          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
         </xsl:for-each>
       </run:part>
     </xsl:if>
