@@ -1,6 +1,7 @@
 <?xml version="1.0" encoding="utf-8"?>
-<!-- The search index's case table, written into its expressions as literals:
-     the evaluator copies a literal more cheaply than a variable's value. -->
+<!-- The search index's case table, written where it is used: in the
+     attributes that hand it to the run, and into expressions as literals,
+     which the evaluator copies more cheaply than a variable's value. -->
 <!DOCTYPE xsl:stylesheet [
   <!ENTITY ix-wide-from "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ">
   <!ENTITY ix-wide-to "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįiĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюя">
@@ -1926,7 +1927,8 @@ a{color:inherit}
   <xsl:variable name="ix-lead" select="concat('VP(&quot;', str:encode-uri($run:page, false()), '&quot;);&#10;')"/>
   <!-- The file key: the first three characters of a name, capitals in
        lower case (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic) and
-       these punctuation marks as "_". The script makes the same key from
+       these punctuation marks as "_", folded by the run with this table
+       (key-from, key-to) as translate() would. The script makes the same key from
        what is typed. Small letters and digits stand for themselves early in
        the table: translate looks each character up from its start. Names hold no quote or backslash, so they go into the
        script's strings as they are. -->
@@ -1935,14 +1937,18 @@ a{color:inherit}
 
   <xsl:template name="run-index">
     <xsl:if test="$search = 'yes'">
-      <!-- One line for each entry: its file's key, a tab, the entry. -->
+      <!-- One line for each entry: its file's key (the first three
+           characters of its name), a tab, the entry. -->
       <run:part files="search/*_.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
+        <!-- The run folds the keys' case with the table, once for each key. -->
+        <xsl:attribute name="key-from">&ix-from;</xsl:attribute>
+        <xsl:attribute name="key-to">&ix-to;</xsl:attribute>
         <!-- The unit, also under each later step of a dotted name. -->
         <xsl:for-each select="/namespace">
           <xsl:variable name="unit-entry" select="concat('&#9;VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
-          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), $unit-entry)"/>
+          <xsl:value-of select="concat(substring(@name, 1, 3), $unit-entry)"/>
           <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), '&ix-from;', '&ix-to;') != translate(substring(current()/@name, 1, 3), '&ix-from;', '&ix-to;')]">
-            <xsl:value-of select="concat(translate(substring(., 1, 3), '&ix-from;', '&ix-to;'), $unit-entry)"/>
+            <xsl:value-of select="concat(substring(., 1, 3), $unit-entry)"/>
           </xsl:for-each>
         </xsl:for-each>
         <!-- The anchor is left to the script: the name with "(" and ")" for
@@ -1951,20 +1957,20 @@ a{color:inherit}
              them. A name with a type's prefix letter and a capital after it
              (TList, IStream, EError, PItem) is also filed without the letter. -->
         <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+          <xsl:value-of select="concat(substring(@name, 1, 3), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           <xsl:if test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
-            <xsl:value-of select="concat(translate(substring(@name, 2, 3), '&ix-from;', '&ix-to;'), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+            <xsl:value-of select="concat(substring(@name, 2, 3), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           </xsl:if>
           <xsl:variable name="type" select="concat('&#9;VE(&quot;', @name, '.')"/>
           <xsl:for-each select="members/*[@name]">
-            <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+            <xsl:value-of select="concat(substring(@name, 1, 3), $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
           </xsl:for-each>
         </xsl:for-each>
         <!-- Types nested deeper: rare. -->
         <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
           <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
           <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
-          <xsl:value-of select="concat(translate(substring(@name, 1, 3), '&ix-from;', '&ix-to;'), '&#9;VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
+          <xsl:value-of select="concat(substring(@name, 1, 3), '&#9;VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
         </xsl:for-each>
       </run:part>
     </xsl:if>

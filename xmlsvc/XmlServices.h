@@ -315,7 +315,8 @@ class XslProcessor {
   // for each line "key<TAB>text<LF>" of its string value: named by
   // linesAttribute with the "*" replaced by the key, holding the text and
   // its LF; the lines for one name are joined, in their order, and a line
-  // without a tab gives nothing. A result without them is written as it was.
+  // without a tab gives nothing. Its attributes "key-from" and "key-to"
+  // change each key first as XPath's translate() would. A result without them is written as it was.
   void SetTakeOut(TakeOutRule rule);
   // What the last transformation's result gave up.
   ResultParts& TakenOut();

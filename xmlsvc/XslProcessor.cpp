@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -148,12 +149,57 @@ void TakePartsBelow(xmlNodePtr parent, const TakeOutRule& rule, const ResultPart
 // A part with its naming attribute becomes a ResultPart, the attributes it
 // lacks taken from `around`; one without it only holds parts, which take
 // the attributes it gives (and, where it lacks them, those of `around`).
+// The length of the UTF-8 character that starts with `lead` (1 for a stray
+// byte, so that any text is walked to its end).
+std::size_t CharLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+// XPath's translate() of keys: each character of `from` stands for the one
+// at its place in `to`, or for nothing past the end of `to`; the first
+// place of a character counts.
+class KeyTable {
+ public:
+  KeyTable(std::string_view from, std::string_view to) {
+    std::size_t f = 0, t = 0;
+    while (f < from.size()) {
+      const std::size_t fl = std::min(CharLength(static_cast<unsigned char>(from[f])), from.size() - f);
+      std::string by;
+      if (t < to.size()) {
+        const std::size_t tl = std::min(CharLength(static_cast<unsigned char>(to[t])), to.size() - t);
+        by = to.substr(t, tl);
+        t += tl;
+      }
+      map_.try_emplace(std::string(from.substr(f, fl)), std::move(by));
+      f += fl;
+    }
+  }
+  bool Empty() const { return map_.empty(); }
+  void Apply(std::string_view key, std::string& out) const {
+    for (std::size_t at = 0; at < key.size();) {
+      const std::size_t length = std::min(CharLength(static_cast<unsigned char>(key[at])), key.size() - at);
+      const std::string c(key.substr(at, length));
+      const auto found = map_.find(c);
+      out += found == map_.end() ? c : found->second;
+      at += length;
+    }
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> map_;
+};
+
 // The parts of a lines part: `part` gives the name pattern and the other
-// attributes. A search index files thousands of names this way from one
-// element instead of one element each.
-void TakeLines(const ResultPart& part, std::string_view text, ResultParts& parts) {
+// attributes, `keys` what becomes of the keys. A search index files
+// thousands of names this way from one element instead of one element
+// each, and its keys' case is folded here instead of once for each.
+void TakeLines(const ResultPart& part, const KeyTable& keys, std::string_view text, ResultParts& parts) {
   const std::size_t star = part.name.find('*');
   std::unordered_map<std::string, std::size_t> byName;  // name -> index in parts
+  std::string key;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
@@ -161,7 +207,15 @@ void TakeLines(const ResultPart& part, std::string_view text, ResultParts& parts
     const std::size_t tab = text.find('\t', at);
     if (tab != std::string_view::npos && tab < end) {
       std::string name = part.name;
-      if (star != std::string::npos) name.replace(star, 1, text.substr(at, tab - at));
+      if (star != std::string::npos) {
+        key.clear();
+        if (keys.Empty()) {
+          key = text.substr(at, tab - at);
+        } else {
+          keys.Apply(text.substr(at, tab - at), key);
+        }
+        name.replace(star, 1, key);
+      }
       auto [entry, added] = byName.try_emplace(std::move(name), parts.parts.size());
       if (added) {
         ResultPart& made = parts.parts.emplace_back();
@@ -177,17 +231,25 @@ void TakeLines(const ResultPart& part, std::string_view text, ResultParts& parts
   }
 }
 
+// The value of the attribute `name` of `node` (without a namespace), empty
+// when it has none.
+std::string AttributeText(xmlNodePtr node, const char* name) {
+  detail::XmlCharPtr value(xmlGetNoNsProp(node, BAD_CAST name));
+  return value ? reinterpret_cast<const char*>(value.get()) : "";
+}
+
 void TakePart(xmlNodePtr node, const TakeOutRule& rule, const ResultPart& around, ResultParts& parts) {
   ResultPart part = around;
   bool lines = false;
   if (ReadPartAttributes(node, rule.nameAttribute, part, &rule.linesAttribute, &lines)) {
     const xmlNodePtr child = node->children;
     if (lines) {
+      const KeyTable keys(AttributeText(node, "key-from"), AttributeText(node, "key-to"));
       if (child && !child->next && child->type == XML_TEXT_NODE && child->content) {
-        TakeLines(part, reinterpret_cast<const char*>(child->content), parts);
+        TakeLines(part, keys, reinterpret_cast<const char*>(child->content), parts);
       } else if (child) {
         detail::XmlCharPtr text(xmlNodeGetContent(node));
-        if (text) TakeLines(part, reinterpret_cast<const char*>(text.get()), parts);
+        if (text) TakeLines(part, keys, reinterpret_cast<const char*>(text.get()), parts);
       }
       return;
     }

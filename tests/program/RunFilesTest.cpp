@@ -39,7 +39,12 @@ const char kCollecting[] =
     "<xsl:value-of select=\"substring(*/@name, 1, 1)\"/><xsl:text>&#9;</xsl:text><xsl:value-of select=\"*/@name\"/>;&#10;"
     "all&#9;<xsl:value-of select=\"*/@name\"/>,&#10;no tab&#10;"
     "<xsl:value-of select=\"substring(*/@name, 1, 1)\"/>&#9;+&#10;end&#9;<xsl:value-of select=\"*/@name\"/>"
-    "</run:part></run:part>"
+    "</run:part>"
+    // Keys translated as by translate(): "a" and "b" in capitals, "p" and
+    // "l" dropped, a two-byte "\xC3\x89" as "e".
+    "<run:part files=\"folded/*.txt\" key-from=\"\xC3\x89" "abpl\" key-to=\"eAB\">"
+    "<xsl:value-of select=\"substring(*/@name, 1, 2)\"/><xsl:text>&#9;</xsl:text><xsl:value-of select=\"*/@name\"/>;&#10;"
+    "\xC3\x89z<xsl:text>&#9;</xsl:text>!&#10;</run:part></run:part>"
     "<run:data><n><xsl:value-of select=\"*/@name\"/></n></run:data>.</xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:files\"><run:file name=\"list.txt\"/></xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:file\">veltrane:run-file <xsl:value-of select=\"$run:file\"/>:"
@@ -91,6 +96,9 @@ TEST(RunFiles, PartsAndTheStylesheetsFilesComeInWalkOrderAtAnyNumberOfWorkers) {
     EXPECT_EQ(ReadFile(dir / "src/lines/b.txt"), "veltrane:run-file [beta;\n+\n");
     EXPECT_EQ(ReadFile(dir / "src/lines/all.txt"), "veltrane:run-file [alpha,\n[beta,\n[apple,\n");
     EXPECT_EQ(ReadFile(dir / "src/lines/end.txt"), "veltrane:run-file [alpha[beta[apple");
+    EXPECT_EQ(ReadFile(dir / "src/folded/A.txt"), "veltrane:run-file alpha;\napple;\n");
+    EXPECT_EQ(ReadFile(dir / "src/folded/Be.txt"), "veltrane:run-file beta;\n");
+    EXPECT_EQ(ReadFile(dir / "src/folded/ez.txt"), "veltrane:run-file !\n!\n!\n");
     // The page keeps everything else.
     EXPECT_EQ(ReadFile(dir / "src/alpha.html"), "page alpha.");
     EXPECT_EQ(ReadFile(dir / "src/list.txt"),
