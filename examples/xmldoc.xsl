@@ -5,7 +5,7 @@
 <!DOCTYPE xsl:stylesheet [
   <!ENTITY ix-wide-from "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞĀĂĄĆĈĊČĎĐĒĔĖĘĚĜĞĠĢĤĦĨĪĬĮİĲĴĶĹĻĽĿŁŃŅŇŊŌŎŐŒŔŖŘŚŜŞŠŢŤŦŨŪŬŮŰŲŴŶŸŹŻŽΆΈΉΊΌΎΏΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩΪΫЀЁЂЃЄЅІЇЈЉЊЋЌЍЎЏАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ">
   <!ENTITY ix-wide-to "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþāăąćĉċčďđēĕėęěĝğġģĥħĩīĭįiĳĵķĺļľŀłńņňŋōŏőœŕŗřśŝşšţťŧũūŭůűųŵŷÿźżžάέήίόύώαβγδεζηθικλμνξοπρστυφχψωϊϋѐёђѓєѕіїјљњћќѝўџабвгдежзийклмнопрстуфхцчшщъыьэюя">
-  <!ENTITY ix-from "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&lt;&gt;{}(),.:;*?|/\&quot; &ix-wide-from;">
+  <!ENTITY ix-from "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789&lt;&gt;{}(),.:;*?|/\&quot; &ix-wide-from;&#127;">
   <!ENTITY ix-to "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz0123456789_________________&ix-wide-to;">
 ]>
 <!--
@@ -1937,41 +1937,56 @@ a{color:inherit}
 
   <xsl:template name="run-index">
     <xsl:if test="$search = 'yes'">
-      <!-- One line for each entry: its file's key (the first three
-           characters of its name), a tab, the entry. -->
-      <run:part files="search/*_.js" head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
-        <!-- The run folds the keys' case with the table, once for each key. -->
-        <xsl:attribute name="key-from">&ix-from;</xsl:attribute>
-        <xsl:attribute name="key-to">&ix-to;</xsl:attribute>
+      <!-- Lines of entries: a key, a tab, the entry. The run files each
+           under the first three characters of its key, folded with the
+           table (key-from, key-to) as translate() would, and, for the
+           declarations, also under those of each hump of their names
+           (Buffer and Out in FlushBufferOut): a capital after a character
+           that is not one. The parts inside take the attributes of this one. -->
+      <run:part head="/* veltrane:run-file: search index */&#10;" lead="{$ix-lead}" page-bytes="{$search-page-bytes}" next="VN(&quot;{{next}}&quot;);&#10;">
         <!-- The unit, also under each later step of a dotted name. -->
-        <xsl:for-each select="/namespace">
-          <xsl:variable name="unit-entry" select="concat('&#9;VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
-          <xsl:value-of select="concat(substring(@name, 1, 3), $unit-entry)"/>
-          <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), '&ix-from;', '&ix-to;') != translate(substring(current()/@name, 1, 3), '&ix-from;', '&ix-to;')]">
-            <xsl:value-of select="concat(substring(., 1, 3), $unit-entry)"/>
+        <run:part files="search/*_.js" key-length="3">
+          <xsl:attribute name="key-from">&ix-from;</xsl:attribute>
+          <xsl:attribute name="key-to">&ix-to;</xsl:attribute>
+          <xsl:for-each select="/namespace">
+            <xsl:variable name="unit-entry" select="concat('&#9;VE(&quot;', @name, '&quot;,&quot;namespace', substring('*', 1, count(contains[1])), '&quot;,&quot;&quot;);&#10;')"/>
+            <xsl:value-of select="concat(@name, $unit-entry)"/>
+            <xsl:for-each select="str:tokenize(@name, '.')[position() &gt; 1][translate(substring(., 1, 3), '&ix-from;', '&ix-to;') != translate(substring(current()/@name, 1, 3), '&ix-from;', '&ix-to;')]">
+              <xsl:value-of select="concat(., $unit-entry)"/>
+            </xsl:for-each>
           </xsl:for-each>
-        </xsl:for-each>
-        <!-- The anchor is left to the script: the name with "(" and ")" for
-             "<" and ">", and "-2", "-3", ... for the second and later
-             declarations of one name on the page, overloads as id-of numbers
-             them. A name with a type's prefix letter and a capital after it
-             (TList, IStream, EError, PItem) is also filed without the letter. -->
-        <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
-          <xsl:value-of select="concat(substring(@name, 1, 3), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
-          <xsl:if test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
-            <xsl:value-of select="concat(substring(@name, 2, 3), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
-          </xsl:if>
-          <xsl:variable name="type" select="concat('&#9;VE(&quot;', @name, '.')"/>
-          <xsl:for-each select="members/*[@name]">
-            <xsl:value-of select="concat(substring(@name, 1, 3), $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+        </run:part>
+        <run:part files="search/*_.js" key-length="3" key-starts="ABCDEFGHIJKLMNOPQRSTUVWXYZ&ix-wide-from;">
+          <xsl:attribute name="key-from">&ix-from;</xsl:attribute>
+          <xsl:attribute name="key-to">&ix-to;</xsl:attribute>
+          <!-- The anchor is left to the script: the name with "(" and ")" for
+               "<" and ">", and "-2", "-3", ... for the second and later
+               declarations of one name on the page, overloads as id-of numbers
+               them. A name with a type's prefix letter and a capital after it
+               (TList, IStream, EError, PItem) is also filed without the
+               letter: a character after it that the table drops (&#127;)
+               makes the rest a hump. -->
+          <xsl:for-each select="/namespace/*[@name][not(self::contains)]">
+            <xsl:choose>
+              <xsl:when test="contains('TIEP', substring(@name, 1, 1)) and substring(@name, 2, 1) != '' and contains($upper, substring(@name, 2, 1))">
+                <xsl:value-of select="concat(substring(@name, 1, 1), '&#127;', substring(@name, 2), '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+              </xsl:when>
+              <xsl:otherwise>
+                <xsl:value-of select="concat(@name, '&#9;VE(&quot;', @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+              </xsl:otherwise>
+            </xsl:choose>
+            <xsl:variable name="type" select="concat('&#9;VE(&quot;', @name, '.')"/>
+            <xsl:for-each select="members/*[@name]">
+              <xsl:value-of select="concat(@name, $type, @name, '&quot;,&quot;', local-name(), '&quot;);&#10;')"/>
+            </xsl:for-each>
           </xsl:for-each>
-        </xsl:for-each>
-        <!-- Types nested deeper: rare. -->
-        <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
-          <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
-          <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
-          <xsl:value-of select="concat(substring(@name, 1, 3), '&#9;VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
-        </xsl:for-each>
+          <!-- Types nested deeper: rare. -->
+          <xsl:for-each select="/namespace/*/members/*/members//*[@name][parent::members]">
+            <xsl:variable name="full"><xsl:call-template name="full-name"/></xsl:variable>
+            <xsl:variable name="anchor"><xsl:call-template name="id-of"/></xsl:variable>
+            <xsl:value-of select="concat(@name, '&#9;VE(&quot;', $full, '&quot;,&quot;', local-name(), '&quot;,&quot;', $anchor, '&quot;);&#10;')"/>
+          </xsl:for-each>
+        </run:part>
       </run:part>
     </xsl:if>
     <run:data>

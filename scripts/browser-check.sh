@@ -4,7 +4,7 @@
 # every link lands on a page and an anchor that exist, nothing wider than a
 # 390 px phone screen, the filter box hides members that do not match, the
 # search box finds a member of another unit and opens it at its anchor (also
-# from an index in pages, in another case, and within a name). Also
+# from an index in pages, in another case, and from a hump inside a name). Also
 # runs tidy over the pages for URIs and ids it would reject.
 #
 #   scripts/browser-check.sh [BUILD_DIR]     (default: build, already built)
@@ -124,7 +124,8 @@ searches+=(--search "Shapes.Canvas.html|readat|Climate.Storage.ReadingLog.html#T
            --search "Shapes.Canvas.html|shapelist|Shapes.Core.html#TShapeList(T)|$paged/site"
            --search "Shapes.Canvas.html|tshape.draw|Shapes.Core.html#TShape.Draw|$paged/site")
 if [ -n "$corpus" ]; then
-  searches+=(--search "LifeGL.html|FlushBufferOut|SynZip.html#TSynZipCompressor.FlushBufferOut")
+  searches+=(--search "LifeGL.html|FlushBufferOut|SynZip.html#TSynZipCompressor.FlushBufferOut"
+             --search "LifeGL.html|bufferout|SynZip.html#TSynZipCompressor.FlushBufferOut")
 fi
 status=0
 # Links and script errors on every site; the phone width and the filter on

@@ -316,7 +316,10 @@ class XslProcessor {
   // linesAttribute with the "*" replaced by the key, holding the text and
   // its LF; the lines for one name are joined, in their order, and a line
   // without a tab gives nothing. Its attributes "key-from" and "key-to"
-  // change each key first as XPath's translate() would. A result without them is written as it was.
+  // change each key as XPath's translate() would; with "key-length" N the
+  // key becomes its first N characters that they keep, and with
+  // "key-starts" the line also goes to the N from each later character
+  // listed there that follows one not listed (each name once a line). A result without them is written as it was.
   void SetTakeOut(TakeOutRule rule);
   // What the last transformation's result gave up.
   ResultParts& TakenOut();

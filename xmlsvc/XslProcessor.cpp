@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include <libxml/encoding.h>
 #include <libxml/hash.h>
@@ -177,13 +180,21 @@ class KeyTable {
       f += fl;
     }
   }
-  bool Empty() const { return map_.empty(); }
-  void Apply(std::string_view key, std::string& out) const {
-    for (std::size_t at = 0; at < key.size();) {
+  // Appends `key` translated to `out`, at most `limit` characters of it
+  // (0: all).
+  void Apply(std::string_view key, std::string& out, std::size_t limit = 0) const {
+    std::size_t kept = 0;
+    for (std::size_t at = 0; at < key.size() && (!limit || kept < limit);) {
       const std::size_t length = std::min(CharLength(static_cast<unsigned char>(key[at])), key.size() - at);
       const std::string c(key.substr(at, length));
       const auto found = map_.find(c);
-      out += found == map_.end() ? c : found->second;
+      if (found == map_.end()) {
+        out += c;
+        ++kept;
+      } else if (!found->second.empty()) {
+        out += found->second;
+        ++kept;
+      }
       at += length;
     }
   }
@@ -192,13 +203,44 @@ class KeyTable {
   std::unordered_map<std::string, std::string> map_;
 };
 
+// How a lines part cuts its keys: with a length, each key becomes its
+// first `length` characters that the key table keeps, and as many from
+// each later character of `starts` that follows one that is not (the humps
+// of a name in camel case: Buffer and Out in FlushBufferOut).
+class KeyCuts {
+ public:
+  KeyCuts(std::size_t length, std::string_view starts) : length_(length) {
+    for (std::size_t at = 0; at < starts.size();) {
+      const std::size_t l = std::min(CharLength(static_cast<unsigned char>(starts[at])), starts.size() - at);
+      if (l == 1 && static_cast<unsigned char>(starts[at]) < 0x80) {
+        ascii_[static_cast<unsigned char>(starts[at])] = true;
+      } else {
+        wide_.emplace(starts.substr(at, l));
+      }
+      at += l;
+    }
+  }
+  std::size_t Length() const { return length_; }
+  bool Starts(std::string_view c) const {
+    if (c.size() == 1 && static_cast<unsigned char>(c[0]) < 0x80) return ascii_[static_cast<unsigned char>(c[0])];
+    return !wide_.empty() && wide_.count(std::string(c)) > 0;
+  }
+
+ private:
+  std::size_t length_ = 0;  // 0: the key as it is
+  bool ascii_[128] = {};
+  std::unordered_set<std::string> wide_;
+};
+
 // The parts of a lines part: `part` gives the name pattern and the other
-// attributes, `keys` what becomes of the keys. A search index files
-// thousands of names this way from one element instead of one element
-// each, and its keys' case is folded here instead of once for each.
-void TakeLines(const ResultPart& part, const KeyTable& keys, std::string_view text, ResultParts& parts) {
+// attributes, `cuts` and `keys` what becomes of the keys. A search index
+// files thousands of names this way from one element instead of one
+// element each, and its keys' case is folded here instead of once for each.
+void TakeLines(const ResultPart& part, const KeyCuts& cuts, const KeyTable& keys, std::string_view text,
+               ResultParts& parts) {
   const std::size_t star = part.name.find('*');
   std::unordered_map<std::string, std::size_t> byName;  // name -> index in parts
+  std::vector<std::size_t> filed;  // the parts one line went to
   std::string key;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -206,26 +248,40 @@ void TakeLines(const ResultPart& part, const KeyTable& keys, std::string_view te
     end = end == std::string_view::npos ? text.size() : end + 1;
     const std::size_t tab = text.find('\t', at);
     if (tab != std::string_view::npos && tab < end) {
-      std::string name = part.name;
-      if (star != std::string::npos) {
-        key.clear();
-        if (keys.Empty()) {
-          key = text.substr(at, tab - at);
-        } else {
-          keys.Apply(text.substr(at, tab - at), key);
+      const std::string_view raw = text.substr(at, tab - at);
+      const std::string_view line = text.substr(tab + 1, end - tab - 1);
+      filed.clear();
+      std::size_t from = 0;
+      bool afterStart = true;  // the character before `from` is one of the starts
+      do {
+        const std::size_t size =
+            from < raw.size() ? std::min(CharLength(static_cast<unsigned char>(raw[from])), raw.size() - from) : 0;
+        const bool start = size && cuts.Starts(raw.substr(from, size));
+        if (from == 0 || (start && !afterStart)) {
+          std::string name = part.name;
+          if (star != std::string::npos) {
+            key.clear();
+            keys.Apply(raw.substr(from), key, cuts.Length());
+            name.replace(star, 1, key);
+          }
+          auto [entry, added] = byName.try_emplace(std::move(name), parts.parts.size());
+          if (added) {
+            ResultPart& made = parts.parts.emplace_back();
+            made.name = entry->first;
+            made.head = part.head;
+            made.lead = part.lead;
+            made.pageBytes = part.pageBytes;
+            made.next = part.next;
+          }
+          if (std::find(filed.begin(), filed.end(), entry->second) == filed.end()) {
+            filed.push_back(entry->second);
+            parts.parts[entry->second].text.append(line);
+          }
         }
-        name.replace(star, 1, key);
-      }
-      auto [entry, added] = byName.try_emplace(std::move(name), parts.parts.size());
-      if (added) {
-        ResultPart& made = parts.parts.emplace_back();
-        made.name = entry->first;
-        made.head = part.head;
-        made.lead = part.lead;
-        made.pageBytes = part.pageBytes;
-        made.next = part.next;
-      }
-      parts.parts[entry->second].text.append(text.substr(tab + 1, end - tab - 1));
+        if (!cuts.Length()) break;  // the whole key only
+        afterStart = start;
+        from += std::max<std::size_t>(size, 1);
+      } while (from < raw.size());
     }
     at = end;
   }
@@ -245,11 +301,16 @@ void TakePart(xmlNodePtr node, const TakeOutRule& rule, const ResultPart& around
     const xmlNodePtr child = node->children;
     if (lines) {
       const KeyTable keys(AttributeText(node, "key-from"), AttributeText(node, "key-to"));
+      const std::string lengthText = AttributeText(node, "key-length");
+      std::size_t length = 0;
+      const char* lengthEnd = lengthText.data() + lengthText.size();
+      if (std::from_chars(lengthText.data(), lengthEnd, length).ptr != lengthEnd) length = 0;
+      const KeyCuts cuts(length, AttributeText(node, "key-starts"));
       if (child && !child->next && child->type == XML_TEXT_NODE && child->content) {
-        TakeLines(part, keys, reinterpret_cast<const char*>(child->content), parts);
+        TakeLines(part, cuts, keys, reinterpret_cast<const char*>(child->content), parts);
       } else if (child) {
         detail::XmlCharPtr text(xmlNodeGetContent(node));
-        if (text) TakeLines(part, keys, reinterpret_cast<const char*>(text.get()), parts);
+        if (text) TakeLines(part, cuts, keys, reinterpret_cast<const char*>(text.get()), parts);
       }
       return;
     }

@@ -44,7 +44,12 @@ const char kCollecting[] =
     // "l" dropped, a two-byte "\xC3\x89" as "e".
     "<run:part files=\"folded/*.txt\" key-from=\"\xC3\x89" "abpl\" key-to=\"eAB\">"
     "<xsl:value-of select=\"substring(*/@name, 1, 2)\"/><xsl:text>&#9;</xsl:text><xsl:value-of select=\"*/@name\"/>;&#10;"
-    "\xC3\x89z<xsl:text>&#9;</xsl:text>!&#10;</run:part></run:part>"
+    "\xC3\x89z<xsl:text>&#9;</xsl:text>!&#10;</run:part>"
+    // Keys cut to two kept characters, also from each capital after a
+    // character that is not one; "-" dropped, and a piece filed once a line.
+    "<run:part files=\"humps/*.txt\" key-length=\"2\" key-starts=\"ABCDEFGHIJKLMNOPQRSTUVWXYZ\" key-from=\"-\">"
+    "a-bCdXYzHUGE<xsl:text>&#9;</xsl:text><xsl:value-of select=\"*/@name\"/>;&#10;"
+    "CdCd<xsl:text>&#9;</xsl:text>twice&#10;</run:part></run:part>"
     "<run:data><n><xsl:value-of select=\"*/@name\"/></n></run:data>.</xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:files\"><run:file name=\"list.txt\"/></xsl:template>"
     "<xsl:template match=\"/\" mode=\"run:file\">veltrane:run-file <xsl:value-of select=\"$run:file\"/>:"
@@ -99,6 +104,12 @@ TEST(RunFiles, PartsAndTheStylesheetsFilesComeInWalkOrderAtAnyNumberOfWorkers) {
     EXPECT_EQ(ReadFile(dir / "src/folded/A.txt"), "veltrane:run-file alpha;\napple;\n");
     EXPECT_EQ(ReadFile(dir / "src/folded/Be.txt"), "veltrane:run-file beta;\n");
     EXPECT_EQ(ReadFile(dir / "src/folded/ez.txt"), "veltrane:run-file !\n!\n!\n");
+    EXPECT_EQ(ReadFile(dir / "src/humps/ab.txt"), "veltrane:run-file alpha;\nbeta;\napple;\n");
+    EXPECT_EQ(ReadFile(dir / "src/humps/Cd.txt"),
+              "veltrane:run-file alpha;\ntwice\nbeta;\ntwice\napple;\ntwice\n");
+    EXPECT_EQ(ReadFile(dir / "src/humps/XY.txt"), "veltrane:run-file alpha;\nbeta;\napple;\n");
+    EXPECT_EQ(ReadFile(dir / "src/humps/HU.txt"), "veltrane:run-file alpha;\nbeta;\napple;\n");
+    EXPECT_FALSE(fs::exists(testsupport::FsPath(dir / "src/humps/Yz.txt")));
     // The page keeps everything else.
     EXPECT_EQ(ReadFile(dir / "src/alpha.html"), "page alpha.");
     EXPECT_EQ(ReadFile(dir / "src/list.txt"),
