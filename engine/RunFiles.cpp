@@ -47,10 +47,7 @@ bool TGenerateHTML::WriteRunFiles(RunFilesPlan* plan) {
                          const std::function<std::string()>& make) {
     if (!written.insert(name).second) return;
     // Messages name the file as the run's pages are named.
-    std::string shown = state.pages.RootFolder() + name;
-    for (char& c : shown) {
-      if (c == '/') c = rtl::kPathDelim;
-    }
+    const std::string shown = RunOutput::PathOf(state.pages.RootFolder(), name);
     bool ours = false;
     try {
       if (!RunOutput::Nameable(name)) throw rtl::Exception(rtl::Format(msg::SRunFileBadName, {name}));

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/RunPages.h"
+#include "rtl/Paths.h"
 
 namespace engine {
 
@@ -106,6 +107,14 @@ std::vector<RunOutput::Page> RunOutput::Pages(const std::string& name, const Par
   }
   pages.push_back({PageName(name, pages.size() + 1), std::move(page)});
   return pages;
+}
+
+std::string RunOutput::PathOf(const std::string& root, const std::string& name) {
+  std::string path = root + name;
+  for (char& c : path) {
+    if (c == '/') c = rtl::kPathDelim;
+  }
+  return path;
 }
 
 bool RunOutput::Nameable(const std::string& name) {

@@ -92,6 +92,10 @@ class RunOutput {
   // name, the others get ".number" before the extension of its last step
   // (search/abc.js, search/abc.2.js, search/abc.3.js ...).
   static std::string PageName(const std::string& name, std::size_t number);
+  // The path of the run file `name` below the run's root folder `root`,
+  // with the platform's separators: as the file system and the run's
+  // messages name it.
+  static std::string PathOf(const std::string& root, const std::string& name);
   // True for a run file's name: a relative path with '/' between folders,
   // without empty, "." or ".." steps, backslashes, colons or control
   // characters.

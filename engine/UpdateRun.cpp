@@ -422,10 +422,7 @@ bool UpdateRun::PlanRunFiles(const std::vector<std::string>& sources, const RunP
   if (!full) {
     // Files that are gone, or that someone else wrote since.
     for (const RunFileRecord& file : old_.runFiles.files) {
-      std::string path = pages.RootFolder() + file.name;
-      for (char& c : path) {
-        if (c == '/') c = rtl::kPathDelim;
-      }
+      const std::string path = RunOutput::PathOf(pages.RootFolder(), file.name);
       if (file.stamp && rtl::StampOf(path) == file.stamp) continue;
       if (file.fromPart) {
         changed.insert(file.part);
@@ -498,10 +495,7 @@ std::vector<std::string> UpdateRun::RemoveVanishedRunFiles(const RunFilesPlan& p
     if (made.contains(file.name) || !file.stamp) continue;
     // A file of the modes is missing from this run's only when they ran.
     if (!file.fromPart && !(plan.modes && plan.listed)) continue;
-    std::string path = root + file.name;
-    for (char& c : path) {
-      if (c == '/') c = rtl::kPathDelim;
-    }
+    std::string path = RunOutput::PathOf(root, file.name);
     if (rtl::StampOf(path) != file.stamp) continue;
     rtl::DeleteFileQuietly(path);
     if (!rtl::FileExists(path)) removed.push_back(std::move(path));
