@@ -149,9 +149,6 @@ void TakePartsBelow(xmlNodePtr parent, const TakeOutRule& rule, const ResultPart
   }
 }
 
-// A part with its naming attribute becomes a ResultPart, the attributes it
-// lacks taken from `around`; one without it only holds parts, which take
-// the attributes it gives (and, where it lacks them, those of `around`).
 // The length of the UTF-8 character that starts with `lead` (1 for a stray
 // byte, so that any text is walked to its end).
 std::size_t CharLength(unsigned char lead) {
@@ -294,6 +291,9 @@ std::string AttributeText(xmlNodePtr node, const char* name) {
   return value ? reinterpret_cast<const char*>(value.get()) : "";
 }
 
+// A part with its naming attribute becomes a ResultPart, the attributes it
+// lacks taken from `around`; one without it only holds parts, which take
+// the attributes it gives (and, where it lacks them, those of `around`).
 void TakePart(xmlNodePtr node, const TakeOutRule& rule, const ResultPart& around, ResultParts& parts) {
   ResultPart part = around;
   bool lines = false;
