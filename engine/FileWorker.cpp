@@ -14,6 +14,8 @@ namespace {
 
 std::unique_ptr<xmlsvc::XmlDocument> NewDocument() {
   auto document = xmlsvc::XmlDocument::Create();
+  // The worker loads every file of its share into this one document.
+  document->UseArena();
   document->SetAsync(false);
   return document;
 }

@@ -13,7 +13,11 @@
 namespace engine {
 
 void TGenerateHTML::CreateDocument(std::unique_ptr<xmlsvc::XmlDocument>& Doc) {
-  if (!Doc) Doc = xmlsvc::XmlDocument::Create();
+  if (!Doc) {
+    Doc = xmlsvc::XmlDocument::Create();
+    // One document serves every file of a run.
+    Doc->UseArena();
+  }
   Doc->SetAsync(false);
 }
 

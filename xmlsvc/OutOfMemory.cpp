@@ -8,6 +8,7 @@
 
 #include "rtl/Exceptions.h"
 #include "rtl/Messages.h"
+#include "xmlsvc/ParseArena.h"
 #include "xmlsvc/XmlServices.h"
 
 namespace xmlsvc::detail {
@@ -39,18 +40,54 @@ void Free(void* block) {
 
 // Set before the services start, then only read.
 std::optional<ReportingAllocator> reporting;
+// What the functions below fall back on: the reporting allocator, or the C
+// library's behind the counting layer. Set once, before the services start.
+ReportingAllocator heap{CountingMalloc, CountingRealloc, Free, CountingStrdup};
+
+// The libraries allocate from the arena of an open ParseArena::Scope on the
+// calling thread, from the heap otherwise; a block of any arena is never
+// freed on its own. A request that the arena cannot take goes to the heap,
+// and the arena notes that its tree may hold heap blocks.
+void* ArenaMalloc(std::size_t size) {
+  if (ParseArena* arena = ParseArena::Active()) {
+    if (void* block = arena->Allocate(size)) return block;
+    arena->NoteSpill();
+  }
+  return heap.allocate(size);
+}
+
+void* ArenaRealloc(void* old, std::size_t size) {
+  if (!old) return ArenaMalloc(size);
+  if (!ParseArena::Owns(old)) {
+    // A heap block stays on the heap.
+    if (ParseArena* arena = ParseArena::Active()) arena->NoteSpill();
+    return heap.reallocate(old, size);
+  }
+  const std::size_t have = ParseArena::BlockSize(old);
+  if (size <= have) return old;
+  void* block = ArenaMalloc(size);
+  if (block) std::memcpy(block, old, have);
+  return block;
+}
+
+void ArenaFree(void* block) {
+  if (block && !ParseArena::Owns(block)) heap.release(block);
+}
+
+char* ArenaStrdup(const char* text) {
+  const std::size_t size = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(ArenaMalloc(size));
+  if (copy) std::memcpy(copy, text, size);
+  return copy;
+}
 
 }  // namespace
 
 void InstallAllocationWatch() {
-  if (reporting) {
-    xmlMemSetup(reporting->release, reporting->allocate, reporting->reallocate,
-                reporting->duplicate);
-    return;
-  }
-  // The functions pair with the C library's, so blocks allocated before the
-  // switch are freed correctly after it.
-  xmlMemSetup(Free, CountingMalloc, CountingRealloc, CountingStrdup);
+  // The counting functions pair with the C library's, so blocks allocated
+  // before the switch are freed correctly after it.
+  if (reporting) heap = *reporting;
+  xmlMemSetup(ArenaFree, ArenaMalloc, ArenaRealloc, ArenaStrdup);
 }
 
 std::uint64_t AllocationFailures() {

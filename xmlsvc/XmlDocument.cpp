@@ -16,6 +16,7 @@
 #include "xmlsvc/FileUri.h"
 #include "xmlsvc/LibraryHandles.h"
 #include "xmlsvc/OutOfMemory.h"
+#include "xmlsvc/ParseArena.h"
 #include "xmlsvc/PlatformEncodings.h"
 #include "xmlsvc/StreamBridge.h"
 #include "xmlsvc/XmlServices.h"
@@ -39,13 +40,37 @@ const char* Utf16WithoutMark(const std::string& start) {
   return nullptr;
 }
 
+// Everything allocated in the arena must be gone before its next Reset: the
+// parser context is one of this load's own, freed before the scope ends,
+// and so is the library's copy of the last error; what stays is the tree
+// (with the dictionary it shares).
+detail::ParseOutcome ParseInArena(detail::ParseArena& arena, detail::StreamBridge& bridge,
+                                  const std::string& path, const std::string& url,
+                                  const char* encoding) {
+  struct LastErrorReset {
+    LastErrorReset() = default;
+    LastErrorReset(const LastErrorReset&) = delete;
+    LastErrorReset& operator=(const LastErrorReset&) = delete;
+    ~LastErrorReset() { xmlResetLastError(); }
+  };
+  detail::ParseArena::Scope scope(arena);
+  const LastErrorReset lastError;
+  const detail::ParserCtxtPtr parser(xmlNewParserCtxt());
+  if (!parser) detail::ThrowOutOfMemory();
+  return detail::ParseDocument(parser.get(), detail::StreamBridge::Read, &bridge, path, url,
+                               encoding);
+}
+
 }  // namespace
 
 using detail::DocPtr;
 using detail::ErrorScope;
 
 struct XmlDocument::Impl {
-  // One parser context serves every load of this document.
+  // Holds the tree of each load when set; declared first, so it outlives
+  // the tree in it.
+  std::unique_ptr<detail::ParseArena> arena;
+  // One parser context serves every load of this document outside an arena.
   detail::ParserCtxtPtr parser;
   DocPtr doc;
   // Nodes made by CreateProcessingInstruction and not yet in the tree: the
@@ -57,6 +82,11 @@ struct XmlDocument::Impl {
   // changes later (processing instructions and comments beside the root
   // element) keeps that form.
   bool dataModelForm = false;
+  // True while every node of the tree is a block of the arena: dropping the
+  // tree then needs no walk over its nodes. What hangs off the document node
+  // itself (dictionary, ID table, namespaces, DTD) is still freed, as it may
+  // have gained heap blocks after the load.
+  bool treeInArena = false;
 
   ~Impl() { Clear(); }
 
@@ -65,7 +95,12 @@ struct XmlDocument::Impl {
       if (!node->parent) xmlFreeNode(node);
     }
     loose.clear();
+    if (doc && treeInArena) doc->children = doc->last = nullptr;
+    treeInArena = false;
     doc.reset();
+    // Whatever the last load put in the arena went with the tree and the
+    // parser context it was read with.
+    if (arena) arena->Reset();
     dataModelForm = false;
   }
 
@@ -115,9 +150,14 @@ void XmlDocument::Load(rtl::TStream& stream, const std::string& path) {
     bridge.ThrowIfFailed();
     // The context is reset by the read; the stream is read in the library's
     // chunks and never closed here.
-    detail::ParseOutcome parsed = detail::ParseDocument(
-        impl_->parser.get(), detail::StreamBridge::Read, &bridge, path,
-        path.empty() ? std::string() : detail::FileUriFromPath(path), encoding);
+    const std::string url = path.empty() ? std::string() : detail::FileUriFromPath(path);
+    detail::ParseOutcome parsed;
+    if (impl_->arena) {
+      parsed = ParseInArena(*impl_->arena, bridge, path, url, encoding);
+    } else {
+      parsed = detail::ParseDocument(impl_->parser.get(), detail::StreamBridge::Read, &bridge,
+                                     path, url, encoding);
+    }
     bridge.ThrowIfFailed();
     scope.ThrowIfOutOfMemory();
     if (!parsed.externalEntity.empty()) {
@@ -131,7 +171,14 @@ void XmlDocument::Load(rtl::TStream& stream, const std::string& path) {
     impl_->loadError = std::move(parsed.error);
     impl_->dataModelForm = parsed.dataModelForm;
     impl_->doc = std::move(parsed.doc);
+    impl_->treeInArena = impl_->doc && impl_->arena && impl_->arena->Whole();
   });
+}
+
+void XmlDocument::UseArena() {
+  if (impl_->arena) return;
+  impl_->Clear();
+  impl_->arena = std::make_unique<detail::ParseArena>();
 }
 
 const std::string& XmlDocument::LoadError() const {
@@ -225,6 +272,7 @@ void XmlDocument::InsertBefore(XmlNode newChild, XmlNode refChild) {
   xmlNodePtr ref = refChild ? impl_->DocumentChild(refChild) : nullptr;
   if (ref == node) return;
   ErrorScope scope;
+  impl_->treeInArena = false;
   xmlUnlinkNode(node);
   xmlNodePtr added = ref ? xmlAddPrevSibling(ref, node)
                          : xmlAddChild(reinterpret_cast<xmlNodePtr>(impl_->doc.get()), node);

@@ -120,6 +120,11 @@ class XmlDocument {
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
+  // Makes each Load build its tree in memory of this document's own, taken
+  // back at once when the content is next replaced or dropped instead of
+  // node by node: for a document that one thread loads again and again.
+  void UseArena();
+
   // Loading is always synchronous; the flag is kept for callers that set it.
   void SetAsync(bool value) { async_ = value; }
   bool Async() const { return async_; }
