@@ -34,9 +34,9 @@ struct ReportingAllocator {
   char* (*duplicate)(const char* text);
 };
 
-// Makes the libraries allocate through `allocator` directly; otherwise they
-// go through functions that count the allocations that fail, which costs a
-// call on every allocation. Called before InitializeXmlServices, while no
+// Makes `allocator` the heap for what the libraries allocate outside the
+// parse arena; otherwise that heap is the C library's, behind functions that
+// count the allocations that fail. Called before InitializeXmlServices, while no
 // other thread exists; the allocator must free what the C library's malloc
 // gave before.
 void UseReportingAllocator(const ReportingAllocator& allocator);
