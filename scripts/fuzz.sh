@@ -23,7 +23,7 @@ fi
 
 build=build-fuzz
 seconds="${FUZZ_SECONDS:-60}"
-names=(mask link_reader link_splice command_line)
+names=(mask link_reader link_splice command_line source_load)
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

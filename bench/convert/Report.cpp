@@ -1,5 +1,6 @@
 #include "bench/convert/Report.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace benchconvert {
@@ -33,6 +34,38 @@ void PrintTimingCell(const Timing& t, const Timing& xsltproc) {
 }
 
 }  // namespace
+
+int LibxmlVersionIn(const std::string& text) {
+  auto number = [&](std::size_t at, std::size_t& end) {
+    int value = 0;
+    end = at;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && value < 1000000) {
+      value = value * 10 + (text[end++] - '0');
+    }
+    return end > at ? value : -1;
+  };
+  std::size_t at = text.find("libxml2 ");
+  if (at != std::string::npos) {
+    int parts[3] = {0, 0, 0};
+    std::size_t end = at + 8;
+    for (int i = 0; i < 3; ++i) {
+      parts[i] = number(end, end);
+      if (parts[i] < 0) return 0;
+      if (i < 2 && (end >= text.size() || text[end++] != '.')) return 0;
+    }
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+  }
+  at = text.find("Using libxml ");
+  if (at == std::string::npos) return 0;
+  std::size_t end = 0;
+  const int value = number(at + 13, end);
+  return value > 0 ? value : 0;
+}
+
+std::string LibxmlVersionText(int version) {
+  return std::to_string(version / 10000) + "." + std::to_string(version / 100 % 100) + "." +
+         std::to_string(version % 100);
+}
 
 Tool XsltprocPeer(const Results& r, std::size_t style) {
   return r.readsPageList[style] ? kXsltprocWithList : kXsltproc;
@@ -119,6 +152,14 @@ void PrintTargets(const Results& r) {
               "stylesheet reads it)\n");
   PrintTarget(r, "1 job <= 0.90 x xsltproc", kVeltraneOneJob, kXsltproc, 0.90);
   PrintTarget(r, "over pages <= 0.90 x xsltproc", kVeltraneOverPages, kXsltproc, 0.90);
+  if (r.veltraneLibxml > 0 && r.xsltprocLibxml > 0 && r.veltraneLibxml > r.xsltprocLibxml) {
+    // Veltrane on a newer libxml2 than the xsltproc users run today.
+    std::printf("(Veltrane on libxml2 %s, xsltproc on %s)\n",
+                LibxmlVersionText(r.veltraneLibxml).c_str(),
+                LibxmlVersionText(r.xsltprocLibxml).c_str());
+    PrintTarget(r, "1 job <= 0.80 x that xsltproc", kVeltraneOneJob, kXsltproc, 0.80);
+    PrintTarget(r, "over pages <= 0.80 x it", kVeltraneOverPages, kXsltproc, 0.80);
+  }
   PrintTarget(r, "all cores <= 0.50 x xsltproc", kVeltraneAllCores, kXsltproc, 0.50);
   PrintTarget(r, "all cores <= 0.75 x Saxon-HE", kVeltraneAllCores, kSaxon, 0.75);
   std::printf("CPU time (user + system)\n");

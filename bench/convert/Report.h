@@ -40,6 +40,10 @@ struct Results {
   std::array<std::string, kToolCount> absent;  // why a command was not run; empty when it was
   // timings[size][stylesheet][tool]
   std::vector<std::vector<std::array<Timing, kToolCount>>> timings;
+  // The libxml2 versions that Veltrane and xsltproc run on, as 21504 for
+  // 2.15.4; 0 when unknown.
+  int veltraneLibxml = 0;
+  int xsltprocLibxml = 0;
   int largeFiles = 0;         // the memory-only run's size; 0 when there was none
   std::vector<Timing> large;  // per stylesheet
 };
@@ -51,6 +55,12 @@ Tool XsltprocPeer(const Results& results, std::size_t style);
 // Why `tool` did not run with stylesheet `style` although it is installed
 // (it would not do the same work); empty when it ran.
 std::string NotTheSameWork(const Results& results, std::size_t style, Tool tool);
+
+// The libxml2 version in a program's --version text: "libxml2 2.15.4"
+// (Veltrane) or "Using libxml 20914" (xsltproc); 0 when it names none.
+int LibxmlVersionIn(const std::string& text);
+// 21504 as "2.15.4".
+std::string LibxmlVersionText(int version);
 
 void PrintResults(const Results& results);
 

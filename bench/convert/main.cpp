@@ -379,6 +379,20 @@ void RunWideElement(const BenchOptions& options, const Tools& tools, const fs::p
   }
 }
 
+// The libxml2 version that `program --version` names (written to `output`),
+// 0 when it cannot tell.
+int LibxmlOf(const fs::path& program, const fs::path& output) {
+  if (program.empty() || !fs::is_regular_file(program)) return 0;
+  const fs::path errors = fs::path(output).replace_extension(".err");
+  const ChildResult run = RunChild({program.string(), "--version"}, output, errors);
+  if (!run.started) return 0;
+  std::ifstream in(output, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream err(errors, std::ios::binary);
+  text.append((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+  return LibxmlVersionIn(text);
+}
+
 int Run(const BenchOptions& options) {
   Tools tools;
   tools.veltrane = options.veltrane;
@@ -416,6 +430,8 @@ int Run(const BenchOptions& options) {
   }
 
   WorkFolder work(options.tempDir, options.keep);
+  results.veltraneLibxml = LibxmlOf(tools.veltrane, work.path() / "veltrane-version.txt");
+  results.xsltprocLibxml = LibxmlOf(tools.xsltproc, work.path() / "xsltproc-version.txt");
   std::vector<fs::path> styles;
   for (const auto& given : options.stylesheets) {
     const fs::path stylesheet = fs::absolute(given);
@@ -451,6 +467,11 @@ int Run(const BenchOptions& options) {
                 options.folders);
   }
   std::printf("Veltrane:    %s\n", tools.veltrane.string().c_str());
+  if (results.veltraneLibxml > 0 || results.xsltprocLibxml > 0) {
+    auto text = [](int version) { return version > 0 ? LibxmlVersionText(version) : "?"; };
+    std::printf("libxml2:     Veltrane on %s, xsltproc on %s\n", text(results.veltraneLibxml).c_str(),
+                text(results.xsltprocLibxml).c_str());
+  }
   std::printf("Processors:  %d; load average at the start %s\n", ProcessorCount(),
               LoadAverage().c_str());
   std::printf(
