@@ -29,6 +29,13 @@ class Scanner {
     while (!AtEnd() && IsBlank(text_[pos])) ++pos;
   }
 
+  // At `opener`: moves past the `terminator` that closes it, looked for only
+  // after the opener ("<!--->-->" is one comment).
+  bool SkipConstruct(std::string_view opener, std::string_view terminator) {
+    pos += opener.size();
+    return SkipPast(terminator);
+  }
+
   // Moves past the next occurrence of `terminator`.
   bool SkipPast(std::string_view terminator) {
     std::size_t at = text_.find(terminator, pos);
@@ -69,10 +76,10 @@ class Scanner {
       if (c == '"' || c == '\'') {
         if (!SkipToClosingQuote()) return false;
       } else if (brackets > 0 && StartsWith("<!--")) {
-        if (!SkipPast("-->")) return false;
+        if (!SkipConstruct("<!--", "-->")) return false;
         --pos;
       } else if (brackets > 0 && StartsWith("<?")) {
-        if (!SkipPast("?>")) return false;
+        if (!SkipConstruct("<?", "?>")) return false;
         --pos;
       } else if (c == '[') {
         ++brackets;
@@ -91,11 +98,11 @@ class Scanner {
     int depth = 0;
     do {
       if (StartsWith("<!--")) {
-        if (!SkipPast("-->")) return false;
+        if (!SkipConstruct("<!--", "-->")) return false;
       } else if (StartsWith("<![CDATA[")) {
-        if (!SkipPast("]]>")) return false;
+        if (!SkipConstruct("<![CDATA[", "]]>")) return false;
       } else if (StartsWith("<?")) {
-        if (!SkipPast("?>")) return false;
+        if (!SkipConstruct("<?", "?>")) return false;
       } else if (StartsWith("</")) {
         if (!SkipPast(">")) return false;
         --depth;
@@ -319,9 +326,9 @@ std::optional<TopLevelLayout> ScanTopLevel(std::string_view text) {
     std::size_t begin = s.pos;
     bool ok;
     if (s.StartsWith("<?")) {
-      ok = s.SkipPast("?>");
+      ok = s.SkipConstruct("<?", "?>");
     } else if (s.StartsWith("<!--")) {
-      ok = s.SkipPast("-->");
+      ok = s.SkipConstruct("<!--", "-->");
     } else if (s.StartsWith("<!DOCTYPE")) {
       ok = !haveRoot && s.SkipDoctype();
     } else if (s.StartsWith("<") && !haveRoot) {

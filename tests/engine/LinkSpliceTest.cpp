@@ -94,7 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"MultiByteLegacySet",
                      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<r>\x93\xfa</r>\n", "s.xsl",
                      std::nullopt},
-        EncodingCase{"TabInThePathWouldNotReadBack", "<r/>", "a\tb.xsl", std::nullopt}),
+        EncodingCase{"TabInThePathWouldNotReadBack", "<r/>", "a\tb.xsl", std::nullopt},
+        // A comment whose text starts with '-': its "<!--" and the "->" after
+        // it make no end.
+        EncodingCase{"CommentOpeningWithADashBeforeTheRoot", "<!--->--><r/>\n", "s.xsl",
+                     "<!--->-->\n<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>\n<r/>\n"},
+        EncodingCase{"CommentOpeningWithADashInTheInternalSubset",
+                     "<!DOCTYPE r [\n<!--->]>-->\n]>\n<r/>\n", "s.xsl",
+                     "<!DOCTYPE r [\n<!--->]>-->\n]>\n"
+                     "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>\n<r/>\n"},
+        EncodingCase{"CommentOpeningWithADashInTheRoot", "<r><!---><s>--></r>\n", "s.xsl",
+                     "<?xml-stylesheet type=\"text/xsl\" href=\"s.xsl\"?>\n<r><!---><s>--></r>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
